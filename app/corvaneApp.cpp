@@ -1,11 +1,11 @@
 #include "app/corvaneApp.h"
 
-#include "app/corvaneResources.h"
-#include "app/mainForm.h"
+#include "gui/base/corvaneResources.h"
+#include "gui/mainwindow/mainForm.h"
 #include "app/shellWindows.h"
-#include "profiles/outputSettingsForm.h"
-#include "profiles/profileCatalogue.h"
-#include "engine/jobWindowBinding.h"
+#include "gui/profiles/outputSettingsForm.h"
+#include "core/profiles/profileCatalogue.h"
+#include "gui/mainwindow/jobWindowBinding.h"
 
 #include <QApplication>
 #include <QComboBox>

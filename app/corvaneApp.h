@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/fileDialogs.h"
-#include "app/programInfo.h"
-#include "engine/powerOff.h"
-#include "profiles/encodingChoices.h"
-#include "shell/folderChooser.h"
-#include "shell/messageBoxPrompter.h"
-#include "shell/preferences.h"
-#include "shell/systemDesktopOpener.h"
-#include "tasks/taskListModel.h"
+#include "gui/mainwindow/fileDialogs.h"
+#include "core/base/programInfo.h"
+#include "core/engine/powerOff.h"
+#include "core/profiles/encodingChoices.h"
+#include "gui/shell/folderChooser.h"
+#include "gui/shell/messageBoxPrompter.h"
+#include "core/shell/preferences.h"
+#include "gui/shell/systemDesktopOpener.h"
+#include "core/tasks/taskListModel.h"
 
 #include <QObject>
 #include <QStringList>

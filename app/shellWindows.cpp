@@ -1,11 +1,11 @@
 #include "app/shellWindows.h"
 
-#include "app/fileDialogs.h"
-#include "app/mainForm.h"
-#include "shell/aboutForm.h"
-#include "shell/helpCommands.h"
-#include "shell/mainWindowPreferences.h"
-#include "shell/settingForm.h"
+#include "gui/mainwindow/fileDialogs.h"
+#include "gui/mainwindow/mainForm.h"
+#include "gui/shell/aboutForm.h"
+#include "core/shell/helpCommands.h"
+#include "gui/shell/mainWindowPreferences.h"
+#include "gui/shell/settingForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>

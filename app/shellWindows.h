@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/programInfo.h"
-#include "shell/preferences.h"
+#include "core/base/programInfo.h"
+#include "core/shell/preferences.h"
 
 #include <QObject>
 

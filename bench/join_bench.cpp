@@ -5,13 +5,13 @@
 //
 // Usage: join_bench [seconds per clip, default 60]
 
-#include "engine/jobHost.h"
-#include "engine/joinJob.h"
-#include "engine/powerOff.h"
-#include "profiles/encodingChoices.h"
-#include "shell/preferences.h"
-#include "tasks/taskListModel.h"
-#include "tasks/timeText.h"
+#include "core/engine/jobHost.h"
+#include "core/engine/joinJob.h"
+#include "core/engine/powerOff.h"
+#include "core/profiles/encodingChoices.h"
+#include "core/shell/preferences.h"
+#include "core/tasks/taskListModel.h"
+#include "core/tasks/timeText.h"
 #include "tests/support/fakePrompter.h"
 #include "tests/support/recordingOpener.h"
 #include "tests/support/testAppDir.h"

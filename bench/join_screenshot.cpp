@@ -4,7 +4,7 @@
 // Usage: join_screenshot <png path>
 
 #include "app/corvaneApp.h"
-#include "app/mainForm.h"
+#include "gui/mainwindow/mainForm.h"
 #include "tests/support/testAppDir.h"
 #include "tests/support/testMedia.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/mainForm.h"
-#include "tasks/taskListModel.h"
+#include "gui/mainwindow/mainForm.h"
+#include "core/tasks/taskListModel.h"
 #include "tests/support/fakeDialogs.h"
 #include "tests/support/fakePrompter.h"
 #include "tests/support/recordingOpener.h"

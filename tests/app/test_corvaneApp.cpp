@@ -1,5 +1,5 @@
 #include "app/corvaneApp.h"
-#include "app/mainForm.h"
+#include "gui/mainwindow/mainForm.h"
 #include "tests/support/testAppDir.h"
 #include "tests/support/testMedia.h"
 

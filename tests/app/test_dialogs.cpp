@@ -1,7 +1,7 @@
 // The real folder and file dialogs, answered by the test while they are open.
-#include "app/fileDialogs.h"
-#include "app/programInfo.h"
-#include "shell/folderChooser.h"
+#include "gui/mainwindow/fileDialogs.h"
+#include "core/base/programInfo.h"
+#include "gui/shell/folderChooser.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 // Adding a folder of a thousand files: the window keeps taking timer events
 // and repainting its list while the files go in. Prints how long it took.
-#include "tasks/taskEditor.h"
+#include "core/tasks/taskEditor.h"
 #include "tests/app/mainFormFixture.h"
 #include "tests/support/testMedia.h"
 

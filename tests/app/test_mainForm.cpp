@@ -1,5 +1,5 @@
-#include "app/corvaneResources.h"
-#include "tasks/taskEditor.h"
+#include "gui/base/corvaneResources.h"
+#include "core/tasks/taskEditor.h"
 #include "tests/app/mainFormFixture.h"
 #include "tests/support/testMedia.h"
 

@@ -1,4 +1,4 @@
-#include "app/programInfo.h"
+#include "core/base/programInfo.h"
 #include "tests/support/testAppDir.h"
 
 #include <QTest>

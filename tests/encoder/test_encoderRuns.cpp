@@ -5,9 +5,9 @@
 
 #include "encoder/ffmpegCommand.h"
 #include "encoder/partedPlan.h"
-#include "engine/optionBuilder.h"
-#include "profiles/encodingChoices.h"
-#include "shell/iniFile.h"
+#include "core/engine/optionBuilder.h"
+#include "core/profiles/encodingChoices.h"
+#include "core/base/iniFile.h"
 #include "tests/support/testAppDir.h"
 #include "tests/support/testMedia.h"
 

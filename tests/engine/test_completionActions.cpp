@@ -1,5 +1,5 @@
-#include "engine/completionActions.h"
-#include "shell/preferences.h"
+#include "core/engine/completionActions.h"
+#include "core/shell/preferences.h"
 #include "tests/engine/jobFixtures.h"
 #include "tests/support/fakePrompter.h"
 #include "tests/support/recordingOpener.h"

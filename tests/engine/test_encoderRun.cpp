@@ -1,4 +1,4 @@
-#include "engine/encoderRun.h"
+#include "core/engine/encoderRun.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "engine/jobProgress.h"
+#include "core/engine/jobProgress.h"
 
 #include <QSignalSpy>
 #include <QTest>

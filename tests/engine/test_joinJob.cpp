@@ -1,8 +1,8 @@
-#include "engine/joinJob.h"
-#include "profiles/encodingChoices.h"
-#include "shell/preferences.h"
-#include "tasks/taskListModel.h"
-#include "tasks/timeText.h"
+#include "core/engine/joinJob.h"
+#include "core/profiles/encodingChoices.h"
+#include "core/shell/preferences.h"
+#include "core/tasks/taskListModel.h"
+#include "core/tasks/timeText.h"
 #include "tests/engine/jobFixtures.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "engine/optionBuilder.h"
-#include "profiles/encodingChoices.h"
+#include "core/engine/optionBuilder.h"
+#include "core/profiles/encodingChoices.h"
 
 #include <QTemporaryDir>
 #include <QTest>

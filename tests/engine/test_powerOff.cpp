@@ -1,4 +1,4 @@
-#include "engine/powerOff.h"
+#include "core/engine/powerOff.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

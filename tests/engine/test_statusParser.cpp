@@ -1,4 +1,4 @@
-#include "engine/statusParser.h"
+#include "core/engine/statusParser.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,11 +1,11 @@
 // Shows the Output Settings dialog over the first shipped profile, styled as
 // the program styles it, for the screenshot in docs/. Prints the window id,
 // then quits by itself after a few seconds.
-#include "app/corvaneResources.h"
-#include "profiles/encodingChoices.h"
-#include "profiles/outputSettingsForm.h"
-#include "profiles/profileCatalogue.h"
-#include "shell/messageBoxPrompter.h"
+#include "gui/base/corvaneResources.h"
+#include "core/profiles/encodingChoices.h"
+#include "gui/profiles/outputSettingsForm.h"
+#include "core/profiles/profileCatalogue.h"
+#include "gui/shell/messageBoxPrompter.h"
 
 #include "tests/support/testAppDir.h"
 

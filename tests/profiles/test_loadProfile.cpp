@@ -1,5 +1,5 @@
-#include "profiles/encodingChoices.h"
-#include "profiles/profileCatalogue.h"
+#include "core/profiles/encodingChoices.h"
+#include "core/profiles/profileCatalogue.h"
 
 #include "tests/support/testAppDir.h"
 

@@ -1,4 +1,4 @@
-#include "profiles/outputSettingsForm.h"
+#include "gui/profiles/outputSettingsForm.h"
 
 #include "tests/support/fakePrompter.h"
 #include "tests/support/testAppDir.h"

@@ -1,4 +1,4 @@
-#include "profiles/outputSettingsRules.h"
+#include "core/profiles/outputSettingsRules.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "profiles/profileCatalogue.h"
+#include "core/profiles/profileCatalogue.h"
 
 #include "tests/support/testAppDir.h"
 

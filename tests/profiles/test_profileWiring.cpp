@@ -1,7 +1,7 @@
 #include "app/corvaneApp.h"
-#include "app/mainForm.h"
-#include "profiles/outputSettingsForm.h"
-#include "profiles/profileCatalogue.h"
+#include "gui/mainwindow/mainForm.h"
+#include "gui/profiles/outputSettingsForm.h"
+#include "core/profiles/profileCatalogue.h"
 
 #include "tests/support/testAppDir.h"
 

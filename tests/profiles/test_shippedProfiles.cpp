@@ -1,8 +1,8 @@
-#include "app/programInfo.h"
-#include "profiles/encodingChoices.h"
-#include "profiles/outputSettingsRules.h"
-#include "profiles/profileCatalogue.h"
-#include "shell/iniFile.h"
+#include "core/base/programInfo.h"
+#include "core/profiles/encodingChoices.h"
+#include "core/profiles/outputSettingsRules.h"
+#include "core/profiles/profileCatalogue.h"
+#include "core/base/iniFile.h"
 
 #include "tests/support/testAppDir.h"
 

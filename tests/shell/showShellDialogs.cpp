@@ -3,11 +3,11 @@
 // docs/ (see takeScreenshots.sh). Prints the dialog's window id and stays
 // until it is killed.
 #include "app/corvaneApp.h"
-#include "app/mainForm.h"
+#include "gui/mainwindow/mainForm.h"
 #include "app/shellWindows.h"
-#include "shell/aboutForm.h"
-#include "shell/iniFile.h"
-#include "shell/settingForm.h"
+#include "gui/shell/aboutForm.h"
+#include "core/base/iniFile.h"
+#include "gui/shell/settingForm.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "shell/aboutForm.h"
-#include "shell/helpCommands.h"
+#include "gui/shell/aboutForm.h"
+#include "core/shell/helpCommands.h"
 #include "tests/support/recordingOpener.h"
 #include "tests/support/testAppDir.h"
 

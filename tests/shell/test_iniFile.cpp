@@ -1,4 +1,4 @@
-#include "shell/iniFile.h"
+#include "core/base/iniFile.h"
 #include "tests/shell/readOnlyFolder.h"
 #include "tests/support/testAppDir.h"
 

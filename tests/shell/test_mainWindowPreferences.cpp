@@ -1,4 +1,4 @@
-#include "shell/mainWindowPreferences.h"
+#include "gui/shell/mainWindowPreferences.h"
 #include "tests/support/fakePrompter.h"
 #include "tests/support/testAppDir.h"
 

@@ -1,4 +1,4 @@
-#include "shell/preferencesFile.h"
+#include "core/shell/preferencesFile.h"
 #include "tests/shell/readOnlyFolder.h"
 #include "tests/support/fakePrompter.h"
 #include "tests/support/testAppDir.h"

@@ -1,5 +1,5 @@
-#include "shell/folderChooser.h"
-#include "shell/settingForm.h"
+#include "gui/shell/folderChooser.h"
+#include "gui/shell/settingForm.h"
 #include "tests/shell/readOnlyFolder.h"
 #include "tests/support/fakePrompter.h"
 #include "tests/support/testAppDir.h"

@@ -1,7 +1,7 @@
 #include "app/corvaneApp.h"
 #include "app/shellWindows.h"
-#include "shell/aboutForm.h"
-#include "shell/settingForm.h"
+#include "gui/shell/aboutForm.h"
+#include "gui/shell/settingForm.h"
 #include "tests/app/mainFormFixture.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/fileDialogs.h"
-#include "shell/folderChooser.h"
+#include "gui/mainwindow/fileDialogs.h"
+#include "gui/shell/folderChooser.h"
 
 #include <QList>
 #include <QPointer>

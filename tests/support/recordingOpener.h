@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/desktopOpener.h"
+#include "core/base/desktopOpener.h"
 
 #include <QStringList>
 

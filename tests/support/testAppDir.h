@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/programInfo.h"
+#include "core/base/programInfo.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "tasks/mediaInfo.h"
+#include "core/tasks/mediaInfo.h"
 #include "tests/support/testMedia.h"
 
 #include <QFile>

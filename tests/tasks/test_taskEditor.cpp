@@ -1,6 +1,6 @@
-#include "app/programInfo.h"
-#include "tasks/taskEditor.h"
-#include "tasks/taskListModel.h"
+#include "core/base/programInfo.h"
+#include "core/tasks/taskEditor.h"
+#include "core/tasks/taskListModel.h"
 #include "tests/support/fakePrompter.h"
 #include "tests/support/testMedia.h"
 

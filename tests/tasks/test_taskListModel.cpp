@@ -1,4 +1,4 @@
-#include "tasks/taskListModel.h"
+#include "core/tasks/taskListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "tasks/timeText.h"
+#include "core/tasks/timeText.h"
 
 #include <QTest>
 
