@@ -1,8 +1,8 @@
 #include "gui/shell/settingForm.h"
 
+#include "core/shell/preferencesFile.h"
 #include "gui/shell/folderChooser.h"
 #include "gui/shell/messageBoxPrompter.h"
-#include "core/shell/preferencesFile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -238,8 +238,7 @@ void TSettingForm::reject() {
 }
 
 void TSettingForm::btnDefaultClick() {
-    if (m_session.loadDefault())
-        showValues();
+    m_session.loadDefault([this] { showValues(); });
 }
 
 void TSettingForm::SpeedButton1Click() {
