@@ -58,6 +58,10 @@ public:
     JobState state() const { return m_state; }
     JobProgress& progress() { return m_progress; }
     const QString& tempFolder() const { return m_tempFolder; }
+    // The file the join run writes: the output, or its new name under the
+    // rename choice. Set when the join run starts; a front end without a
+    // window reports it.
+    const QString& joinTarget() const { return m_joinTarget; }
 
     // Pure helpers, also used by tests.
     static QString IntermediateFile(const QString& tempFolder, int entry);
