@@ -36,7 +36,7 @@ public:
 
     // Returns at once; the end comes through finished().
     void start();
-    // SIGINT or SIGTERM: stops a running job as the Stop button does.
+    // A stop signal (SIGINT, SIGTERM, SIGHUP): stops a running job as the Stop button does.
     void interrupt(int signalNumber);
 
 signals:

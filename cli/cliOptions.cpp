@@ -139,5 +139,6 @@ QString CliUsage() {
         "\n"
         "Exit status: 0 when the output was written and checked; 1 when the job was refused\n"
         "or failed (the reason is on standard error); 2 for a wrong command line; 130 after\n"
-        "Ctrl+C (SIGINT) and 143 after SIGTERM, which stop the job as the Stop button does.\n");
+        "Ctrl+C (SIGINT), 143 after SIGTERM and 129 after SIGHUP, each of which stops the job\n"
+        "as the Stop button does: the intermediates are removed and no encoder runs on.\n");
 }

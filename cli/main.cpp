@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -48,6 +49,13 @@ int main(int argc, char* argv[]) {
         break;
     }
 
+    // A reader that goes away (`corvane-cli ... | head`) must not kill the
+    // program mid-job: the encoder would run on and the intermediates stay.
+    // Writes to it fail quietly instead, and the job runs to its end. A
+    // handler, not SIG_IGN, which the encoder would inherit.
+    struct sigaction quiet = {};
+    quiet.sa_handler = [](int) {};
+    ::sigaction(SIGPIPE, &quiet, nullptr);
     StopSignals stopSignals;
     CliJoin join(appFolder, options, ::isatty(STDOUT_FILENO) == 1, stdout, stderr);
     QObject::connect(&stopSignals, &StopSignals::received, &join, &CliJoin::interrupt);

@@ -4,10 +4,9 @@
 
 class QSocketNotifier;
 
-// Turns SIGINT and SIGTERM into a Qt signal. The handler only writes the
-// signal's number into a pipe (the one thing that is safe inside a handler);
-// the event loop reads it and emits received(), where the program may do
-// anything. One instance per process.
+// Turns SIGINT, SIGTERM and SIGHUP (the terminal went away) into a Qt signal. The handler only
+// writes the signal's number into a pipe (the one thing that is safe inside a handler); the event
+// loop reads it and emits received(), where the program may do anything. One instance per process.
 class StopSignals final : public QObject {
     Q_OBJECT
 public:

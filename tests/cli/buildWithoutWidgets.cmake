@@ -12,8 +12,11 @@ string(RANDOM LENGTH 8 suffix)
 set(work "${WORK_PARENT}/without-widgets-${suffix}")
 file(REMOVE_RECURSE "${work}")
 
-# The same compiler, compiler launcher (a compiler cache, if any) and build
-# type as the build that runs the test, so a cache can serve this build too.
+# The same compiler and compiler launcher as the build that runs the test.
+# With a launcher (a compiler cache) the build type is the same too, so the
+# cache serves this build; without one, a build type of its own with no flags
+# (no optimisation, no debug information) compiles fastest, and what is checked
+# here, what the program links, does not depend on it.
 set(configure_arguments -S "${SOURCE_DIR}" -B "${work}" -DCORVANE_WITH_GUI=OFF)
 if(GENERATOR)
     list(APPEND configure_arguments -G "${GENERATOR}")
@@ -23,9 +26,11 @@ if(CXX_COMPILER)
 endif()
 if(CXX_LAUNCHER)
     list(APPEND configure_arguments "-DCMAKE_CXX_COMPILER_LAUNCHER=${CXX_LAUNCHER}")
-endif()
-if(BUILD_TYPE)
-    list(APPEND configure_arguments "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}")
+    if(BUILD_TYPE)
+        list(APPEND configure_arguments "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}")
+    endif()
+else()
+    list(APPEND configure_arguments "-DCMAKE_BUILD_TYPE=LinkCheck")
 endif()
 
 function(run_step what)

@@ -258,6 +258,35 @@ private slots:
                  qPrintable(drawn.last()));
     }
 
+    // Folders (walked in name order, given relative to the working folder)
+    // and list files, kept in command-line order; a file named twice is
+    // joined twice, with a note, since the program cannot ask.
+    void addsFoldersAndListFiles() {
+        Folder f;
+        const QString listed = f.clip(QStringLiteral("listed.mpg"));
+        QDir().mkpath(f.app.filePath(QStringLiteral("in/set")));
+        const QString second = f.clip(QStringLiteral("set/b second.avi"));
+        const QString first = f.clip(QStringLiteral("set/a first.mpg"));
+        f.app.writeFile(QStringLiteral("in/set/notes.txt"), "not a video");
+        const QString list = f.app.writeFile(QStringLiteral("in/list.tmp"),
+                                             (listed + QStringLiteral("\n")).toUtf8());
+        const CliResult r = f.run({"-o", "out/joined.avi", list, "in/set", listed});
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.err, QStringLiteral("corvane-cli: %1 is listed more than once and is joined "
+                                       "each time\n")
+                            .arg(listed));
+        QStringList converting;
+        for (const QString& line : linesOf(r.out))
+            if (line.startsWith(QStringLiteral("Converting ")))
+                converting << line;
+        QCOMPARE(converting, (QStringList{QStringLiteral("Converting 1/4: ") + listed,
+                                          QStringLiteral("Converting 2/4: ") + first,
+                                          QStringLiteral("Converting 3/4: ") + second,
+                                          QStringLiteral("Converting 4/4: ") + listed}));
+        const double sum = 2 * durationOf(listed) + durationOf(first) + durationOf(second);
+        QVERIFY(qAbs(durationOf(f.app.filePath(QStringLiteral("out/joined.avi"))) - sum) <= 300);
+    }
+
     void listsProfiles_data() {
         QTest::addColumn<QByteArray>("preferences");
         QTest::addColumn<QString>("chosen");
@@ -299,7 +328,7 @@ private slots:
     void refusesBadJobs_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("reason");
-        // "@" stands for the application folder, "CLIP" for a good clip.
+        // "@" stands for the application folder, "CLIP" and "CLIP2" for good clips.
         QTest::newRow("missing input") << QStringList{"-o", "out/x.avi", "CLIP", "@in/gone.avi"}
                                        << "@in/gone.avi does not exist";
         QTest::newRow("unreadable input")
@@ -318,12 +347,12 @@ private slots:
         QTest::newRow("one input only") << QStringList{"-o", "out/x.avi", "CLIP"}
                                         << "Please add at least 2 videos to the task for joining.";
         QTest::newRow("output folder missing")
-            << QStringList{"-o", "@nowhere/x.avi", "CLIP", "CLIP"}
+            << QStringList{"-o", "@nowhere/x.avi", "CLIP", "CLIP2"}
             << "The output path does not exist. Please specify another one.";
         QTest::newRow("no output name")
-            << QStringList{"-o", "@out/", "CLIP", "CLIP"} << "Please specify the output file.";
+            << QStringList{"-o", "@out/", "CLIP", "CLIP2"} << "Please specify the output file.";
         QTest::newRow("unknown profile")
-            << QStringList{"--profile", "Betamax", "-o", "out/x.avi", "CLIP", "CLIP"}
+            << QStringList{"--profile", "Betamax", "-o", "out/x.avi", "CLIP", "CLIP2"}
             << "no profile named \"Betamax\" (see --list-profiles)";
     }
     void refusesBadJobs() {
@@ -331,6 +360,7 @@ private slots:
         QFETCH(QString, reason);
         Folder f;
         const QString clip = f.clip(QStringLiteral("good.mpg"));
+        const QString clip2 = f.clip(QStringLiteral("good.mov"));
         f.app.writeFile(QStringLiteral("in/broken.avi"), QByteArray(4000, 'x'));
         f.app.writeFile(QStringLiteral("in/notes.txt"), "text");
         f.app.writeFile(QStringLiteral("in/list.tmp"),
@@ -338,8 +368,9 @@ private slots:
                          f.app.filePath(QStringLiteral("in/lost.mpg")) + QStringLiteral("\n"))
                             .toUtf8());
         for (QString& argument : arguments)
-            argument = argument == QLatin1String("CLIP")
-                           ? clip
+            argument = argument == QLatin1String("CLIP") ? clip
+                       : argument == QLatin1String("CLIP2")
+                           ? clip2
                            : argument.replace(QLatin1Char('@'), f.app.path());
         reason.replace(QLatin1Char('@'), f.app.path());
 
