@@ -85,11 +85,11 @@ QString ProgressPrinter::statusLine(int columns) const {
                               .arg(orZero(progress.elapsedText), orZero(progress.remainingText));
     const QString runLabel = QStringLiteral("run ");
     const QString totalLabel = QStringLiteral(" | all ");
-    // The rest of the line (one column spare, so the terminal never wraps) is
-    // shared by the two bars.
+    // The rest of the line is shared by the two bars, with three columns
+    // spare, so that the terminal never wraps it, not even when it echoes ^C.
     const int fixed = static_cast<int>(runLabel.size() + current.size() + totalLabel.size() +
                                        total.size() + times.size()) +
-                      4 + 1;
+                      4 + 3;
     const int width = std::clamp((columns - fixed) / 2, 5, 30);
     return runLabel + bar(progress.current.shown(), width) + current + totalLabel +
            bar(progress.total.shown(), width) + total + times;

@@ -252,7 +252,7 @@ private slots:
             drawn << it.next().captured(0).mid(1);
         QVERIFY2(drawn.size() >= 3, qPrintable(screen));
         for (const QString& line : drawn)
-            QVERIFY2(line.size() < 72, qPrintable(line));
+            QVERIFY2(line.size() <= 72 - 3, qPrintable(line)); // room for an echoed ^C
         QVERIFY(drawn.last().contains(QStringLiteral("100% | all [")));
         QVERIFY2(drawn.last().contains(QRegularExpression(QStringLiteral("all \\[#+\\] 100%"))),
                  qPrintable(drawn.last()));
