@@ -245,9 +245,7 @@ int Encode(const std::vector<std::string>& args) {
         if (RunFailed(result))
             Fail(result, plan, options.output);
     }
-    struct stat written {};
-    if (stat(options.output.c_str(), &written) != 0 ||
-        (S_ISREG(written.st_mode) && written.st_size == 0)) {
+    if (WroteNothing(options.output)) {
         RemovePartialOutput(options.output);
         throw Failure("ffmpeg wrote no output to '" + options.output + "'");
     }

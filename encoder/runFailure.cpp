@@ -1,5 +1,7 @@
 #include "encoder/runFailure.h"
 
+#include <sys/stat.h>
+
 namespace encoder {
 
 namespace {
@@ -41,6 +43,12 @@ bool IsNoise(const std::string& line) {
 
 bool RunFailed(const ChildResult& result) {
     return result.exitCode != 0 || ShowsWriteFailure(result.errorText);
+}
+
+bool WroteNothing(const std::string& output) {
+    struct stat written {};
+    return stat(output.c_str(), &written) != 0 ||
+           (S_ISREG(written.st_mode) && written.st_size == 0);
 }
 
 const ChildResult* FailedRun(const std::vector<ChildResult>& results) {

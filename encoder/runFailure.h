@@ -18,6 +18,10 @@ bool ShowsWriteFailure(const std::string& errorText);
 // (a full disk, which it may still answer with 0).
 bool RunFailed(const ChildResult& result);
 
+// Whether runs that all succeeded still left no output: none at `output`, or
+// an empty file there.
+bool WroteNothing(const std::string& output);
+
 // The failed run of a set of runs started together: a run's own failure
 // rather than the kill that ended the others; null when all succeeded.
 const ChildResult* FailedRun(const std::vector<ChildResult>& results);

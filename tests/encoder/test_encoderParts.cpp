@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +94,7 @@ private slots:
     void progressSplitAnywhere();
     void explainsFailures_data();
     void explainsFailures();
+    void anEmptyOutputIsAFailure();
     void copiedVideoJoinsThroughAFileList();
     void partsForAJob_data();
     void partsForAJob();
@@ -567,6 +569,22 @@ void TestEncoderParts::explainsFailures() {
     plan.container =
         ContainerFor(errorText.contains(QLatin1String("flv")) ? "o.flv" : "o.mp4", "mpeg4");
     QCOMPARE(QString::fromStdString(ExplainFfmpegFailure(errorText.toStdString(), plan)), message);
+}
+
+void TestEncoderParts::anEmptyOutputIsAFailure() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string empty = dir.filePath(QStringLiteral("empty.avi")).toStdString();
+    const std::string written = dir.filePath(QStringLiteral("written.avi")).toStdString();
+    QVERIFY(QFile(QString::fromStdString(empty)).open(QIODevice::WriteOnly));
+    QFile file(QString::fromStdString(written));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("RIFF") == 4);
+    file.close();
+    QVERIFY(WroteNothing(dir.filePath(QStringLiteral("missing.avi")).toStdString()));
+    QVERIFY(WroteNothing(empty));
+    QVERIFY(!WroteNothing(written));
+    // A device named as output holds nothing afterwards, yet was written.
+    QVERIFY(!WroteNothing("/dev/null"));
 }
 
 void TestEncoderParts::copiedVideoJoinsThroughAFileList() {
