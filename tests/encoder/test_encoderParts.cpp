@@ -96,6 +96,7 @@ private slots:
     void explainsFailures();
     void anEmptyOutputIsAFailure();
     void copiedVideoJoinsThroughAFileList();
+    void copiedSoundKeepsThePictureShape();
     void partsForAJob_data();
     void partsForAJob();
     void partsCutThePictureAndKeepTheSoundWhole();
@@ -616,6 +617,19 @@ void TestEncoderParts::copiedVideoJoinsThroughAFileList() {
     QVERIFY(
         args.join(QLatin1Char(' ')).contains(QLatin1String("-f concat -safe 0 -i file:/tmp/list")));
     QVERIFY(args.join(QLatin1Char(' ')).contains(QLatin1String("-c:v copy -c:a pcm_s16le")));
+}
+
+void TestEncoderParts::copiedSoundKeepsThePictureShape() {
+    // With the sound copied one chain fits every picture, as the first asks.
+    const EncoderOptions options = ParseArguments(
+        Args(QStringLiteral("a b -o /out/j.avi -ovc lavc -oac copy -vf scale=640:480")));
+    std::vector<InputFacts> inputs = Inputs({1.0, 1.0});
+    inputs[0].width = 1280;
+    inputs[0].height = 720;
+    const FfmpegPlan plan = BuildFfmpegPlan(options, inputs, "/tmp/list", "/home/ann");
+    QVERIFY2(Joined(plan.args).contains(
+                 QLatin1String("-vf scale=640:360,pad=640:480:0:60,setsar=1,fps=30/1")),
+             qPrintable(Joined(plan.args)));
 }
 
 void TestEncoderParts::partsForAJob_data() {
