@@ -5,7 +5,6 @@
 #include "encoder/soundTiming.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace encoder {
 
@@ -248,16 +247,8 @@ std::vector<std::string> ListedInputs(const EncoderOptions& options,
     std::vector<std::string> args{"-f",   "concat", "-safe", "0",     "-i", FileUrl(concatListPath),
                                   "-map", "0:v:0",  "-map",  "0:a:0?"};
     if (options.videoMode != VideoMode::Copy) {
-        const InputFacts& first = inputs.front();
-        const Placement placed =
-            FitPicture(first.displayAspect(), plan->width, plan->height, plan->frameAspect);
-        std::string filters =
-            "scale=" + std::to_string(placed.width) + ":" + std::to_string(placed.height);
-        if (placed.width != plan->width || placed.height != plan->height)
-            filters += ",pad=" + std::to_string(plan->width) + ":" + std::to_string(plan->height) +
-                       ":" + std::to_string(placed.x) + ":" + std::to_string(placed.y);
-        args.insert(args.end(), {"-vf", filters + ",setsar=1,fps=" + RateText(plan->frameRate) +
-                                            ",format=yuv420p"});
+        args.insert(args.end(), {"-vf", FitChain(*plan, inputs.front()) + "setsar=1,fps=" +
+                                            RateText(plan->frameRate) + ",format=yuv420p"});
     }
     if (options.audioMode != AudioMode::Copy)
         args.insert(args.end(),

@@ -35,10 +35,16 @@ std::string Deinterlace(const InputFacts& input) {
            ":deint=all,";
 }
 
+long TotalFrames(const FfmpegPlan& plan) {
+    return std::accumulate(plan.pieceFrames.begin(), plan.pieceFrames.end(), 0L);
+}
+
+} // namespace
+
 // ffmpeg turns a picture upright as it decodes it (and leaves the turn out
 // of the output's own display matrix, which it would otherwise copy), so the
 // fit takes the upright shape.
-std::string Fit(const FfmpegPlan& plan, const InputFacts& input) {
+std::string FitChain(const FfmpegPlan& plan, const InputFacts& input) {
     const Placement placed =
         FitPicture(input.displayAspect(), plan.width, plan.height, plan.frameAspect);
     std::string chain =
@@ -48,12 +54,6 @@ std::string Fit(const FfmpegPlan& plan, const InputFacts& input) {
                  std::to_string(placed.x) + ":" + std::to_string(placed.y) + ",";
     return chain;
 }
-
-long TotalFrames(const FfmpegPlan& plan) {
-    return std::accumulate(plan.pieceFrames.begin(), plan.pieceFrames.end(), 0L);
-}
-
-} // namespace
 
 std::vector<std::string> InputArgs(const InputFacts& input, long seekSeconds) {
     std::vector<std::string> args;
@@ -74,7 +74,7 @@ std::string VideoChain(const FfmpegPlan& plan, const InputFacts& input, int inpu
     const double skip = double(fromFrame) / plan.frameRate.value() - 2.0 - 2.0 * sourceStep;
     if (fromFrame > 0 && skip > 0)
         chain += "trim=start=" + Number(skip) + ",";
-    chain += Deinterlace(input) + Fit(plan, input) + "setsar=1,fps=fps=" + rate +
+    chain += Deinterlace(input) + FitChain(plan, input) + "setsar=1,fps=fps=" + rate +
              ":start_time=0,format=yuv420p,tpad=stop=-1:stop_mode=clone,trim=";
     if (fromFrame > 0)
         chain += "start_frame=" + std::to_string(fromFrame) + ":";

@@ -12,6 +12,11 @@ namespace encoder {
 // above 0.
 std::vector<std::string> InputArgs(const InputFacts& input, long seekSeconds = 0);
 
+// The filters that fit one input's picture, as ffmpeg hands it over (turned
+// upright), into the output frame keeping its shape: scaled, and padded with
+// black where its shape differs from the frame's. Ends in ",".
+std::string FitChain(const FfmpegPlan& plan, const InputFacts& input);
+
 // The filters for frames [fromFrame, toFrame) of one input's picture, read
 // from ffmpeg input `inputIndex` (which ffmpeg has turned upright): woven
 // fields made into whole frames, fitted into the output frame keeping its shape, brought to the
