@@ -3,6 +3,7 @@
 #include "cli/cliInputs.h"
 #include "cli/cliProfiles.h"
 #include "cli/progressPrinter.h"
+#include "core/base/pathText.h"
 #include "core/profiles/profileCatalogue.h"
 #include "core/shell/preferencesFile.h"
 #include "core/tasks/taskEditor.h"
