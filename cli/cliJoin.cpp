@@ -32,11 +32,12 @@ OverwritePolicy policyFor(ExistingOutput existing) {
     return OverwritePolicy::Ask;
 }
 
-// A relative output names a file in the folder the program was started in.
-QString absoluteOutput(const QString& output) {
-    if (QFileInfo(output).isAbsolute())
-        return output;
-    return AddBackslash(QDir::currentPath()) + output;
+// A relative path names a file or folder in the folder the program was
+// started in. Nothing else changes, so a trailing "/" still says "no file name".
+QString absolutePath(const QString& path) {
+    if (QFileInfo(path).isAbsolute())
+        return path;
+    return AddBackslash(QDir::currentPath()) + path;
 }
 
 } // namespace
@@ -74,13 +75,13 @@ void CliJoin::start() {
     // (opening the output folder, closing, switching off) are the window's.
     m_preferences = ReadPreferences(m_info);
     if (!m_options.tempDir.isEmpty())
-        m_preferences.tempDir = m_options.tempDir;
+        m_preferences.tempDir = absolutePath(m_options.tempDir);
     m_preferences.overwrite = policyFor(m_options.existing);
     m_preferences.openDir = false;
     m_preferences.exitProgram = false;
     m_preferences.turnOff = false;
 
-    m_view.outputText = absoluteOutput(m_options.output);
+    m_view.outputText = absolutePath(m_options.output);
     addInputs();
 }
 

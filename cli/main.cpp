@@ -32,9 +32,13 @@ int main(int argc, char* argv[]) {
     const CliOptions& options = *parsed.options;
     const QString appFolder = QCoreApplication::applicationDirPath();
     switch (options.action) {
-    case CliOptions::Action::Help:
+    case CliOptions::Action::Help: {
         print(stdout, CliUsage());
+        const QString profile = DefaultProfileName(ProgramInfo::forAppDir(appFolder));
+        if (!profile.isEmpty())
+            print(stdout, QStringLiteral("\nThe default profile is now \"%1\".\n").arg(profile));
         return 0;
+    }
     case CliOptions::Action::ListProfiles: {
         const QStringList lines = ProfileListing(ProgramInfo::forAppDir(appFolder));
         if (lines.isEmpty()) {

@@ -270,7 +270,8 @@ private slots:
         f.app.writeFile(QStringLiteral("in/set/notes.txt"), "not a video");
         const QString list = f.app.writeFile(QStringLiteral("in/list.tmp"),
                                              (listed + QStringLiteral("\n")).toUtf8());
-        const CliResult r = f.run({"-o", "out/joined.avi", list, "in/set", listed});
+        const CliResult r =
+            f.run({"--temp", "work", "-o", "out/joined.avi", list, "in/set", listed});
         QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
         QCOMPARE(r.err, QStringLiteral("corvane-cli: %1 is listed more than once and is joined "
                                        "each time\n")
@@ -283,6 +284,9 @@ private slots:
                                           QStringLiteral("Converting 2/4: ") + first,
                                           QStringLiteral("Converting 3/4: ") + second,
                                           QStringLiteral("Converting 4/4: ") + listed}));
+        // The temp folder, given relative to the working folder, was used and emptied.
+        QVERIFY(QFileInfo(f.app.filePath(QStringLiteral("work"))).isDir());
+        QCOMPARE(aviFilesUnder(f.app.filePath(QStringLiteral("work"))), QStringList());
         const double sum = 2 * durationOf(listed) + durationOf(first) + durationOf(second);
         QVERIFY(qAbs(durationOf(f.app.filePath(QStringLiteral("out/joined.avi"))) - sum) <= 300);
     }
@@ -415,6 +419,8 @@ private slots:
         QVERIFY(r.out.startsWith(QStringLiteral("Usage: corvane-cli [--profile NAME] [--temp DIR] "
                                                 "[--overwrite|--rename] -o OUTPUT INPUT...\n")));
         QVERIFY(r.out.contains(QStringLiteral("the stored position")));
+        QVERIFY(r.out.endsWith(
+            QStringLiteral("\nThe default profile is now \"AVI - MPEG-4 and MP3\".\n")));
     }
 
     // A stop signal during the conversion stops the job as the Stop button
