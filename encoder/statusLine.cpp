@@ -65,4 +65,67 @@ std::string FormatStatusLine(const StatusFields& f) {
     return text;
 }
 
+StatusBeat::StatusBeat(std::function<void(const std::string&)> write) : m_write(std::move(write)) {}
+
+void StatusBeat::start() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_thread.joinable())
+        return;
+    m_stopping = false;
+    m_thread = std::thread([this] { beat(); });
+}
+
+void StatusBeat::stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void StatusBeat::update(const std::function<void(StatusFields&)>& change, bool sayNow) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    change(m_fields);
+    if (sayNow)
+        sayLocked();
+}
+
+void StatusBeat::say() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    sayLocked();
+}
+
+void StatusBeat::restartClock() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_clockStart = Clock::now();
+}
+
+void StatusBeat::sayLocked() {
+    const Clock::time_point now = Clock::now();
+    m_fields.elapsedSeconds = std::chrono::duration<double>(now - m_clockStart).count();
+    m_write(FormatStatusLine(m_fields));
+    m_lastSaid = now;
+}
+
+void StatusBeat::beat() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // The opening lines keep their own clock, so a late wake does not push
+    // the rest back.
+    const Clock::time_point opening = Clock::now();
+    for (int i = 0; i < kOpeningLines && !m_stopping; ++i) {
+        if (m_wake.wait_until(lock, opening + i * kOpeningGap, [this] { return m_stopping; }))
+            return;
+        sayLocked();
+    }
+    while (!m_stopping) {
+        // Any line written meanwhile, by an update, moves the next beat on.
+        if (m_wake.wait_until(lock, m_lastSaid + kBeat, [this] { return m_stopping; }))
+            return;
+        if (Clock::now() >= m_lastSaid + kBeat)
+            sayLocked();
+    }
+}
+
 } // namespace encoder
