@@ -163,7 +163,7 @@ int Encode(const std::vector<std::string>& args) {
     const std::optional<int> forcedParts = ForcedParts();
     Say("Corvane encoder (MEncoder options, FFmpeg engine)\n");
     // Status lines from the start, whatever follows; stopped before the last line.
-    StatusBeat status(Say);
+    StatusBeat status(Say, [] { return WrittenOutputTaken(STDOUT_FILENO); });
     status.start();
 
     const std::vector<InputFacts> inputs = ProbeInputs(options.inputs);

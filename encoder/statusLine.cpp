@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 
 namespace encoder {
 
@@ -65,7 +67,16 @@ std::string FormatStatusLine(const StatusFields& f) {
     return text;
 }
 
-StatusBeat::StatusBeat(std::function<void(const std::string&)> write) : m_write(std::move(write)) {}
+bool WrittenOutputTaken(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
+        return true;
+    int unread = 0;
+    return ioctl(fd, FIONREAD, &unread) != 0 || unread == 0;
+}
+
+StatusBeat::StatusBeat(std::function<void(const std::string&)> write, std::function<bool()> taken)
+    : m_write(std::move(write)), m_taken(std::move(taken)) {}
 
 void StatusBeat::start() {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -111,12 +122,15 @@ void StatusBeat::sayLocked() {
 
 void StatusBeat::beat() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    // The opening lines keep their own clock, so a late wake does not push
-    // the rest back.
-    const Clock::time_point opening = Clock::now();
-    for (int i = 0; i < kOpeningLines && !m_stopping; ++i) {
-        if (m_wake.wait_until(lock, opening + i * kOpeningGap, [this] { return m_stopping; }))
+    const auto stopping = [this] { return m_stopping; };
+    for (int i = 0; i < kOpeningLines; ++i) {
+        const Clock::time_point earliest = m_lastSaid + kOpeningGap;
+        const Clock::time_point latest = m_lastSaid + kReaderWait;
+        if (m_wake.wait_until(lock, earliest, stopping))
             return;
+        while (m_taken && !m_taken() && Clock::now() < latest)
+            if (m_wake.wait_for(lock, std::chrono::milliseconds(1), stopping))
+                return;
         sayLocked();
     }
     while (!m_stopping) {

@@ -48,22 +48,31 @@ struct StatusFields {
 // "Pos:  12.3s    369f (41%)  88.00fps Trem:   0min   3mb  A-V:0.000 [800:128]\r".
 std::string FormatStatusLine(const StatusFields& fields);
 
+// Whether the reader of `fd` has taken everything written to it: true unless
+// `fd` is a pipe that still holds data.
+bool WrittenOutputTaken(int fd);
+
 // Writes the status lines of one run on a thread of its own, so they keep
 // coming whatever the rest of the encoder waits for (probes, a quiet ffmpeg).
 // Corvane passes over the first 20 chunks of every run's output, so a run
-// opens with a quick series of short lines, each in a write of its own and a
-// few milliseconds apart, and a position reaches the progress bars within
-// half a second. After that a line follows at least every 200 ms, and at once
-// on every update that asks for it.
+// opens with a quick series of short lines, each in a write of its own, a few
+// milliseconds apart and each only once the reader has taken the one before
+// (else a busy reader would take several as one chunk): a position reaches
+// the progress bars within half a second. After that a line follows at least
+// every 200 ms, and at once on every update that asks for it.
 class StatusBeat final {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kOpeningLines = 30;
-    static constexpr std::chrono::milliseconds kOpeningGap{12};
+    static constexpr std::chrono::milliseconds kOpeningGap{8};
+    // How long an opening line waits for the reader; a reader that does not
+    // read as it goes (a file, a test collecting the output) is not waited for.
+    static constexpr std::chrono::milliseconds kReaderWait{50};
     static constexpr std::chrono::milliseconds kBeat{200};
 
-    // `write` writes one whole line in one write.
-    explicit StatusBeat(std::function<void(const std::string&)> write);
+    // `write` writes one whole line in one write; `taken` tells whether the
+    // reader has taken everything written so far.
+    StatusBeat(std::function<void(const std::string&)> write, std::function<bool()> taken);
     ~StatusBeat() { stop(); }
     StatusBeat(const StatusBeat&) = delete;
     StatusBeat& operator=(const StatusBeat&) = delete;
@@ -83,6 +92,7 @@ private:
     void beat();
 
     std::function<void(const std::string&)> m_write;
+    std::function<bool()> m_taken;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::thread m_thread;
