@@ -97,8 +97,11 @@ bool Scramble(const QString& path, int bytes) {
     return file.write(noise) == bytes;
 }
 
+// Half the frames of the first 1.3 s dropped: an AVI stores no packet for a
+// dropped frame, so counting its packets falls short and the packets' times
+// must be asked.
 const QString kVfrPicture =
-    QStringLiteral("testsrc2=s=320x240:r=30:d=2,select='not(between(n,10,25))+lt(mod(n,3),2)'");
+    QStringLiteral("testsrc2=s=320x240:r=30:d=2,select='lt(mod(n,4),2)+between(n,40,59)'");
 
 // --- MPEG program stream pieces for the tail rule.
 
