@@ -254,7 +254,7 @@ int Encode(const std::vector<std::string>& args) {
     // ffmpeg reports damaged input on standard error and goes on regardless.
     std::vector<DamageWatch> watches;
     for (const std::vector<std::string>& run : runs)
-        watches.emplace_back(RunInputs(run), nameFiles);
+        watches.push_back(WatchRun(run, inputs));
 
     const std::vector<ChildResult> results = RunTogether(
         runs, [&](std::size_t i, const std::string& chunk) { readers[i].feed(chunk); }, nullptr,

@@ -256,34 +256,65 @@ void DamageWatch::takeLine(const std::string& line) {
                          Contains(line, "Error while decoding stream #");
     if (!damaged)
         return;
-    m_damaged = true;
     m_cutOff = m_cutOff || cutOff;
     // "Error while decoding stream #1:0: ..." names the input by its number.
     const auto mark = line.find("stream #");
-    if (m_damagedInput < 0 && mark != std::string::npos) {
+    if (mark != std::string::npos) {
         char* end = nullptr;
-        const long number = std::strtol(line.c_str() + mark + 8, &end, 10);
-        if (end != line.c_str() + mark + 8 && *end == ':' && number >= 0)
-            m_damagedInput = int(number);
+        const char* number = line.c_str() + mark + 8;
+        const long input = std::strtol(number, &end, 10);
+        if (end != number && *end == ':' && input >= 0 && std::size_t(input) < m_damaged.size()) {
+            m_damaged[std::size_t(input)] = true;
+            return;
+        }
     }
+    m_damagedSomewhere = true;
 }
 
 std::optional<std::string> DamageWatch::reason() const {
-    if (!m_damaged)
+    const Input* damaged = nullptr;
+    for (std::size_t i = 0; i < m_inputs.size() && !damaged; ++i)
+        if (m_damaged[i] && m_inputs[i].reportsCount)
+            damaged = &m_inputs[i];
+    bool allCount = !m_inputs.empty();
+    for (const Input& input : m_inputs)
+        allCount = allCount && input.reportsCount;
+    if (!damaged && !(m_damagedSomewhere && allCount))
         return std::nullopt;
     std::string subject = "the file";
     if (m_nameFiles) {
-        subject = "one of the files";
-        std::string path;
-        if (m_damagedInput >= 0 && std::size_t(m_damagedInput) < m_inputs.size())
-            path = m_inputs[std::size_t(m_damagedInput)];
-        else if (m_inputs.size() == 1)
-            path = m_inputs.front();
-        if (!path.empty())
-            subject = "'" + FileName(path) + "'";
+        std::string path = damaged ? damaged->path : std::string();
+        if (!damaged && m_inputs.size() == 1)
+            path = m_inputs.front().path;
+        subject = path.empty() ? std::string("one of the files") : "'" + FileName(path) + "'";
     }
     return subject + (m_cutOff ? " is cut off or damaged: part of its data is missing"
                                : " is damaged: part of it cannot be decoded");
+}
+
+bool DamageReportsCount(const InputFacts& input) {
+    const std::string container = input.formatName.substr(0, input.formatName.find(','));
+    for (const char* stream : {"mpeg", "mpegts", "mpegvideo", "h264", "hevc", "m4v"})
+        if (container == stream)
+            return false;
+    return true;
+}
+
+DamageWatch WatchRun(const std::vector<std::string>& runArgs,
+                     const std::vector<InputFacts>& inputs) {
+    bool allCount = true;
+    for (const InputFacts& input : inputs)
+        allCount = allCount && DamageReportsCount(input);
+    std::vector<DamageWatch::Input> watched;
+    for (const std::string& path : RunInputs(runArgs)) {
+        // A list of files stands for all of them.
+        bool counts = allCount;
+        for (const InputFacts& input : inputs)
+            if (!path.empty() && input.path == path)
+                counts = DamageReportsCount(input);
+        watched.push_back({path, counts});
+    }
+    return DamageWatch(std::move(watched), inputs.size() > 1);
 }
 
 std::vector<std::string> RunInputs(const std::vector<std::string>& args) {

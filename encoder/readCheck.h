@@ -45,30 +45,48 @@ void RefuseUnreadableInputs(const std::vector<InputFacts>& inputs, bool nameFile
 // text; empty when the text shows no known kind of damage.
 std::string ExplainUnreadable(const std::string& probeErrorText);
 
+// Whether ffmpeg's damage reports about an input count. Not for MPEG streams
+// without a container of their own (program and transport streams, bare
+// video): they are split at any byte (a DVD's VOB files, recordings cut by
+// size), so a whole file starts and ends with pieces of frames, which ffmpeg
+// reports just as it reports damage, without saying where. For them the
+// end-of-file check above stands instead.
+bool DamageReportsCount(const InputFacts& input);
+
 // Follows one ffmpeg run's standard error for reports of damaged input; the
 // text arrives in chunks cut anywhere. `inputs` are the run's inputs in
-// ffmpeg's numbering (see RunInputs); with `nameFiles` the reason names the
-// damaged one where ffmpeg's report tells which it is.
+// ffmpeg's numbering (see RunInputs) and whether reports about each count;
+// a report that does not say which input it is about counts when reports
+// about every input do. With `nameFiles` the reason names the damaged file
+// where ffmpeg's report tells which it is.
 class DamageWatch final {
 public:
-    DamageWatch(std::vector<std::string> inputs, bool nameFiles)
-        : m_inputs(std::move(inputs)), m_nameFiles(nameFiles) {}
+    struct Input {
+        std::string path; // empty when not known (a list of files)
+        bool reportsCount = true;
+    };
+    DamageWatch(std::vector<Input> inputs, bool nameFiles)
+        : m_inputs(std::move(inputs)), m_nameFiles(nameFiles), m_damaged(m_inputs.size()) {}
     void feed(const std::string& chunk);
     // Takes a last line that did not end in a newline.
     void finish();
-    // The reason for the user, once damage was reported.
+    // The reason for the user, once damage that counts was reported.
     std::optional<std::string> reason() const;
 
 private:
     void takeLine(const std::string& line);
 
-    std::vector<std::string> m_inputs;
+    std::vector<Input> m_inputs;
     bool m_nameFiles = false;
     std::string m_pending;
-    bool m_damaged = false;
-    bool m_cutOff = false;   // the demuxer found data missing
-    int m_damagedInput = -1; // ffmpeg's number of the damaged input, once a line gave it
+    std::vector<bool> m_damaged;     // by ffmpeg's input number, as reports named them
+    bool m_damagedSomewhere = false; // a report that named no input
+    bool m_cutOff = false;           // the demuxer found data missing
 };
+
+// The watch for one ffmpeg run of a job with `inputs`.
+DamageWatch WatchRun(const std::vector<std::string>& runArgs,
+                     const std::vector<InputFacts>& inputs);
 
 // The files an ffmpeg run reads, in ffmpeg's numbering, from its arguments
 // ("-i file:PATH"); a list of files read by the concat demuxer gives an

@@ -139,6 +139,7 @@ private slots:
     void cleanInputsPass();
     void damagedInputsFail_data();
     void damagedInputsFail();
+    void programStreamSplitAtAPackPasses();
 
 private:
     QString clip(const QString& name) const { return m_dir.filePath(name); }
@@ -210,49 +211,75 @@ void TestReadCheck::programStreamEnd() {
 void TestReadCheck::damageWatch_data() {
     QTest::addColumn<QStringList>("chunks");
     QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QList<bool>>("reportsCount");
     QTest::addColumn<bool>("nameFiles");
     QTest::addColumn<QString>("reason");
     const QStringList one{QStringLiteral("/clips/a.avi")};
     const QStringList two{QStringLiteral("/clips/a.avi"), QStringLiteral("/clips/b.mp4")};
+    const QStringList withStream{QStringLiteral("/clips/a.avi"), QStringLiteral("/clips/b.vob")};
+    const QString decodeFailed = QStringLiteral(
+        "Error while decoding stream #%1:0: Invalid data found when processing input\n");
     QTest::newRow("harmless complaints")
         << QStringList{QStringLiteral("[mp4 @ 0x55d0] Past duration 0.999 too large\n"
                                       "[mpeg @ 0x55d0] buffer underflow st=0 bufi=4096\n"
                                       "[avi @ 0x55d0] non monotonically increasing dts to "
                                       "muxer in stream 1\n")}
-        << one << false << QString();
+        << one << QList<bool>{true} << false << QString();
     QTest::newRow("a decoder error cut across chunks")
         << QStringList{QStringLiteral("[mpeg4 @ 0x55d0] Err"), QStringLiteral("or at MB: 1234\n")}
-        << one << false << QStringLiteral("the file is damaged: part of it cannot be decoded");
+        << one << QList<bool>{true} << false
+        << QStringLiteral("the file is damaged: part of it cannot be decoded");
     QTest::newRow("missing data")
         << QStringList{QStringLiteral("[mov,mp4 @ 0x55d0] stream 1, offset 0x15b39: partial "
                                       "file\r\n")}
-        << one << false
+        << one << QList<bool>{true} << false
         << QStringLiteral("the file is cut off or damaged: part of its data is missing");
     QTest::newRow("a last line without its end")
-        << QStringList{QStringLiteral("[mp3float @ 0x55d0] Header missing")} << one << false
+        << QStringList{QStringLiteral("[mp3float @ 0x55d0] Header missing")} << one
+        << QList<bool>{true} << false
         << QStringLiteral("the file is damaged: part of it cannot be decoded");
     QTest::newRow("several inputs, named by ffmpeg's number")
-        << QStringList{QStringLiteral("[h264 @ 0x55d0] Invalid NAL unit size (2116 > 1672).\n"
-                                      "Error while decoding stream #1:0: Invalid data found when "
-                                      "processing input\n")}
-        << two << true << QStringLiteral("'b.mp4' is damaged: part of it cannot be decoded");
+        << QStringList{QStringLiteral("[h264 @ 0x55d0] Invalid NAL unit size (2116 > 1672).\n") +
+                       decodeFailed.arg(1)}
+        << two << QList<bool>{true, true} << true
+        << QStringLiteral("'b.mp4' is damaged: part of it cannot be decoded");
     QTest::newRow("several inputs, not named by the report")
-        << QStringList{QStringLiteral("[mpeg4 @ 0x55d0] Error at MB: 77\n")} << two << true
+        << QStringList{QStringLiteral("[mpeg4 @ 0x55d0] Error at MB: 77\n")} << two
+        << QList<bool>{true, true} << true
         << QStringLiteral("one of the files is damaged: part of it cannot be decoded");
     QTest::newRow("a part of a job of several inputs that reads one")
-        << QStringList{QStringLiteral("[mpeg4 @ 0x55d0] ac-tex damaged at 14 7\n")} << one << true
+        << QStringList{QStringLiteral("[mpeg4 @ 0x55d0] ac-tex damaged at 14 7\n")} << one
+        << QList<bool>{true} << true
+        << QStringLiteral("'a.avi' is damaged: part of it cannot be decoded");
+    // A program stream split at any byte starts and ends with pieces of frames.
+    QTest::newRow("a program stream's reports")
+        << QStringList{QStringLiteral("[mp2 @ 0x55d0] Header missing\n"
+                                      "[mpeg2video @ 0x55d0] ac-tex damaged at 34 28\n") +
+                       decodeFailed.arg(0)}
+        << QStringList{QStringLiteral("/clips/VTS_01_2.VOB")} << QList<bool>{false} << false
+        << QString();
+    QTest::newRow("several inputs, a report about the program stream")
+        << QStringList{decodeFailed.arg(1)} << withStream << QList<bool>{true, false} << true
+        << QString();
+    QTest::newRow("several inputs, a report about no input in particular")
+        << QStringList{QStringLiteral("[mpeg2video @ 0x55d0] ac-tex damaged at 34 28\n")}
+        << withStream << QList<bool>{true, false} << true << QString();
+    QTest::newRow("several inputs, the other one named after the program stream")
+        << QStringList{decodeFailed.arg(1), decodeFailed.arg(0)} << withStream
+        << QList<bool>{true, false} << true
         << QStringLiteral("'a.avi' is damaged: part of it cannot be decoded");
 }
 
 void TestReadCheck::damageWatch() {
     QFETCH(QStringList, chunks);
     QFETCH(QStringList, inputs);
+    QFETCH(QList<bool>, reportsCount);
     QFETCH(bool, nameFiles);
     QFETCH(QString, reason);
-    std::vector<std::string> paths;
-    for (const QString& input : inputs)
-        paths.push_back(input.toStdString());
-    DamageWatch watch(paths, nameFiles);
+    std::vector<DamageWatch::Input> watched;
+    for (qsizetype i = 0; i < inputs.size(); ++i)
+        watched.push_back({inputs.at(i).toStdString(), reportsCount.at(i)});
+    DamageWatch watch(watched, nameFiles);
     for (const QString& chunk : chunks)
         watch.feed(chunk.toStdString());
     watch.finish();
@@ -443,6 +470,36 @@ void TestReadCheck::damagedInputsFail() {
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                  .isEmpty(),
              qPrintable(QDir(outputDir.path()).entryList(QDir::AllEntries).join(u' ')));
+}
+
+// A DVD's VOB files are one stream cut into files at pack borders, so each
+// starts and ends inside a group of pictures; each is a clean input.
+void TestReadCheck::programStreamSplitAtAPackPasses() {
+    const QString whole = clip(QStringLiteral("title.vob"));
+    QString error;
+    QVERIFY2(MakeClip(whole, true,
+                      QString::fromLatin1("-c:v mpeg2video -bf 2 -g 12 -b:v 4M -c:a mp2 -f vob")
+                          .split(QLatin1Char(' ')),
+                      &error, QStringLiteral("testsrc2=s=720x576:r=25:d=2")),
+             qPrintable(error));
+    QFile file(whole);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype border = bytes.size() / 2 / 2048 * 2048;
+    const QStringList parts{clip(QStringLiteral("VTS_01_1.VOB")),
+                            clip(QStringLiteral("VTS_01_2.VOB"))};
+    for (int i = 0; i < 2; ++i) {
+        QFile part(parts.at(i));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write(i == 0 ? bytes.left(border) : bytes.mid(border));
+    }
+    for (const QString& part : parts) {
+        const QString output = part + QStringLiteral(".avi");
+        const Run run =
+            RunEncoder(QStringList{part, QStringLiteral("-o"), output} + kConversion, 1);
+        QVERIFY2(run.exitCode == 0, run.error.constData());
+        QVERIFY(QFileInfo(output).size() > 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReadCheck)
