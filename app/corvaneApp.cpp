@@ -1,11 +1,11 @@
 #include "app/corvaneApp.h"
 
-#include "gui/base/corvaneResources.h"
-#include "gui/mainwindow/mainForm.h"
 #include "app/shellWindows.h"
-#include "gui/profiles/outputSettingsForm.h"
 #include "core/profiles/profileCatalogue.h"
+#include "gui/base/corvaneResources.h"
 #include "gui/mainwindow/jobWindowBinding.h"
+#include "gui/mainwindow/mainForm.h"
+#include "gui/profiles/outputSettingsForm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,9 +52,9 @@ void CorvaneApp::connectOtherParts() {
     // m_preferences before the job can read it), help and the maker's page.
     m_shellWindows = std::make_unique<ShellWindows>(*m_mainForm, m_info, m_preferences, m_prompter,
                                                     m_opener, m_fileDialogs, m_folderChooser);
-    m_job = JobWindowBinding::bind({m_info, &m_model, &m_encodingChoices, &m_preferences,
-                                    &m_prompter, &m_opener, &m_powerOff, nullptr},
-                                   form);
+    m_job = new JobWindowBinding({m_info, &m_model, &m_encodingChoices, &m_preferences, &m_prompter,
+                                  &m_opener, &m_powerOff, nullptr},
+                                 form);
     connect(form, &TMainForm::profileChanged, this, [this] { cmbProfileChange(); });
     connect(form, &TMainForm::outputSettingsRequested, m_opSettingForm.get(), &QWidget::show);
 }

@@ -5,7 +5,7 @@
 //
 // Usage: join_bench [seconds per clip, default 60]
 
-#include "core/engine/jobHost.h"
+#include "core/engine/jobView.h"
 #include "core/engine/joinJob.h"
 #include "core/engine/powerOff.h"
 #include "core/profiles/encodingChoices.h"
@@ -38,12 +38,10 @@ qint64 threadCpuMs() {
 // bitrate is set to 1000 kbit/s as a user would type it in Output Settings.
 const QString BenchProfileName = QStringLiteral("AVI - MPEG-4 and MP3");
 
-class HeadlessHost final : public JobHost {
+class HeadlessView final : public JobView {
 public:
     QString output;
-    QString outputFileText() const override { return output; }
     void setOutputFileText(const QString& text) override { output = text; }
-    QString profileName() const override { return BenchProfileName; }
     void focusTaskList() override {}
     void focusOutputFile() override {}
     void LockControls() override {}
@@ -153,7 +151,7 @@ int main(int argc, char* argv[]) {
     FakePrompter prompter;
     RecordingOpener opener;
     NoPowerOff powerOff;
-    HeadlessHost host;
+    HeadlessView host;
     host.output = dir.filePath(QStringLiteral("joined.avi"));
 
     JoinJobContext context{dir.info(), &tasks,  &choices,  &preferences,
@@ -200,7 +198,7 @@ int main(int argc, char* argv[]) {
         beat.start();
         lastCpu = threadCpuMs();
         heartbeat.start();
-        job.start();
+        job.start({host.output, BenchProfileName, JobRequest::EntriesOf(tasks)});
     });
     app.exec();
     const double jobSeconds = wall.elapsed() / 1000.0;

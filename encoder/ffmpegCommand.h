@@ -27,8 +27,10 @@ struct FfmpegPlan {
     int width = 0;
     int height = 0;
     Rate frameRate;
+    double frameAspect = 0; // how wide the output frame is shown, width over height
     int sampleRate = 0;
     int channels = 0;
+    long audioPadding = 0;  // samples the audio encoder puts before the sound
     std::string concatList; // the concat demuxer's file list, for copied streams
 
     // A filtered job, piece by piece, so it can also be encoded in parts;
@@ -38,26 +40,18 @@ struct FfmpegPlan {
     std::vector<std::string> audioArgs; // the audio encoder and its settings
 };
 
-// Builds the ffmpeg run from the parsed options and the facts of every input.
+// Builds the ffmpeg run from the parsed options and the facts of every input,
+// in three steps: the picture (size, rate, shape, video encoder), the sound
+// (format and audio encoder) and the inputs with the graph that joins them.
 // `concatListPath` is where the caller will write plan.concatList when a
-// stream is copied; `currentFolder` completes relative input paths in that
-// list. Pure: tested without running anything.
+// stream is copied (see CopiesAStream); `currentFolder` completes relative
+// input paths in that list. Pure: tested without running anything.
 FfmpegPlan BuildFfmpegPlan(const EncoderOptions& options, const std::vector<InputFacts>& inputs,
                            const std::string& concatListPath = {},
                            const std::string& currentFolder = {});
 
-// The filters for frames [fromFrame, toFrame) of one input's picture, read
-// from ffmpeg input `inputIndex`: scaled, brought to the output rate from the
-// start of the file and held to whole frames, so pieces cut anywhere fit
-// together frame for frame. Ends without an output label.
-std::string VideoChain(const FfmpegPlan& plan, const InputFacts& input, int inputIndex,
-                       long fromFrame, long toFrame);
-
-// The filters for one input's sound lasting `frames` output frames: resampled,
-// gaps filled, padded or cut to exactly the picture's length (silence for an
-// input without sound), so every piece starts in step. Ends without a label.
-std::string SoundChain(const FfmpegPlan& plan, const InputFacts& input, int inputIndex,
-                       long frames);
+// Whether a job copies a stream, and so joins its inputs through a file list.
+bool CopiesAStream(const EncoderOptions& options);
 
 // Whether an ffmpeg encoder is one of libavcodec's MPEG video family, which
 // shares its options and writes no reordered (B) frames unless asked to.
@@ -76,17 +70,5 @@ std::vector<std::string> QuietRun(bool reportProgress);
 
 // One line of the concat demuxer's file list naming `path`, quoted.
 std::string ConcatListEntry(const std::string& path);
-
-} // namespace encoder
-
-namespace encoder {
-
-// Turns what ffmpeg wrote to standard error on a failed run into one line for
-// the user: a codec the container cannot hold is named with the container.
-std::string ExplainFfmpegFailure(const std::string& errorText, const FfmpegPlan& plan);
-
-// Whether ffmpeg's error text shows a failed write (a full disk) even when
-// its exit status does not.
-bool ShowsWriteFailure(const std::string& errorText);
 
 } // namespace encoder

@@ -8,6 +8,7 @@
 #include "encoder/partedPlan.h"
 #include "encoder/probe.h"
 #include "encoder/readCheck.h"
+#include "encoder/runFailure.h"
 #include "encoder/scratchFile.h"
 #include "encoder/statusLine.h"
 
@@ -124,32 +125,10 @@ std::optional<int> ForcedParts() {
     return int(parts);
 }
 
-// A run failed when ffmpeg says so by its exit status or by a failed write
-// (a full disk, which it may still answer with 0).
-bool RunFailed(const ChildResult& result) {
-    return result.exitCode != 0 || ShowsWriteFailure(result.errorText);
-}
-
-// The reason of a failed set of runs: a run's own failure rather than the
-// kill that ended the others.
-const ChildResult* FailedRun(const std::vector<ChildResult>& results) {
-    const ChildResult* failed = nullptr;
-    for (const ChildResult& result : results) {
-        if (result.exitCode > 0)
-            return &result;
-        if (!failed && RunFailed(result))
-            failed = &result;
-    }
-    return failed;
-}
-
 [[noreturn]] void Fail(const ChildResult& result, const FfmpegPlan& plan,
                        const std::string& output) {
     RemovePartialOutput(output);
-    throw Failure(result.exitCode == 127 &&
-                          result.errorText.find("cannot start") != std::string::npos
-                      ? std::string("Cannot start ffmpeg; is it installed?")
-                      : ExplainFfmpegFailure(result.errorText, plan));
+    throw Failure(FailureReason(result, plan));
 }
 
 std::vector<std::string> Ffmpeg(const std::vector<std::string>& args) {
@@ -176,15 +155,15 @@ int Encode(const std::vector<std::string>& args) {
 
     char folder[4096];
     const std::string currentFolder = getcwd(folder, sizeof folder) ? folder : ".";
-    FfmpegPlan plan = BuildFfmpegPlan(options, inputs, "", currentFolder);
     // Scratch files are held open until the end: they vanish with us.
     std::vector<ScratchFile> inputList;
-    if (!plan.concatList.empty()) {
+    if (CopiesAStream(options))
         inputList = MakeScratchFiles(1, {FolderOf(options.output), TemporaryFolder()});
-        if (inputList.empty() || !inputList.front().write(plan.concatList))
-            throw Failure("Cannot write a temporary file for the list of inputs");
-        plan = BuildFfmpegPlan(options, inputs, inputList.front().path(), currentFolder);
-    }
+    const FfmpegPlan plan = BuildFfmpegPlan(
+        options, inputs, inputList.empty() ? std::string() : inputList.front().path(),
+        currentFolder);
+    if (CopiesAStream(options) && (inputList.empty() || !inputList.front().write(plan.concatList)))
+        throw Failure("Cannot write a temporary file for the list of inputs");
     Say("Output: " + options.output + " (" + plan.container.label + ", video " + plan.videoEncoder +
         (plan.videoEncoder == "copy"
              ? std::string()
@@ -273,9 +252,7 @@ int Encode(const std::vector<std::string>& args) {
         if (RunFailed(result))
             Fail(result, plan, options.output);
     }
-    struct stat written {};
-    if (stat(options.output.c_str(), &written) != 0 ||
-        (S_ISREG(written.st_mode) && written.st_size == 0)) {
+    if (WroteNothing(options.output)) {
         RemovePartialOutput(options.output);
         throw Failure("ffmpeg wrote no output to '" + options.output + "'");
     }

@@ -1,5 +1,7 @@
 #include "encoder/partedPlan.h"
 
+#include "encoder/filterGraph.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -60,9 +62,8 @@ PartRun PictureRun(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs
             // After a seek the piece's times count from the seek point.
             const long seek = SeekSeconds(plan, inputs[i], first);
             const long skipped = seek * plan.frameRate.num / plan.frameRate.den;
-            if (seek > 0)
-                run.args.insert(run.args.end(), {"-ss", std::to_string(seek)});
-            run.args.insert(run.args.end(), {"-i", FileUrl(inputs[i].path)});
+            const std::vector<std::string> open = InputArgs(inputs[i], seek);
+            run.args.insert(run.args.end(), open.begin(), open.end());
             const std::string label = "[v" + std::to_string(used) + "]";
             graph +=
                 VideoChain(plan, inputs[i], used, first - skipped, last - skipped) + label + ";";
@@ -134,7 +135,8 @@ PartRun SoundRun(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs,
         if (inputs[i].hasAudio)
             ++used;
     }
-    graph += pieces + "concat=n=" + std::to_string(inputs.size()) + ":v=0:a=1[aout]";
+    graph += pieces + "concat=n=" + std::to_string(inputs.size()) + ":v=0:a=1" + SoundTail(plan) +
+             "[aout]";
     run.args.insert(run.args.end(), {"-filter_complex", graph, "-map", "[aout]"});
     run.args.insert(run.args.end(), plan.audioArgs.begin(), plan.audioArgs.end());
     // In the output's own container the sound keeps what that container records

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <map>
 #include <sstream>
@@ -58,6 +59,15 @@ bool Ratio(const std::string& text, long* num, long* den) {
     return true;
 }
 
+// ffprobe gives a display matrix's rotation counter-clockwise, in degrees;
+// the picture is turned the other way to stand upright. Only quarter turns
+// are taken: others are not what a camera writes. A missing rotation reads
+// as -1, which rounds to none.
+int QuarterTurns(double counterClockwise) {
+    const long turns = std::lround(-counterClockwise / 90.0);
+    return int(((turns % 4) + 4) % 4) * 90;
+}
+
 Fields ParseLine(const std::string& line) {
     Fields fields;
     std::stringstream stream(line);
@@ -94,7 +104,17 @@ bool InputFacts::seeksExactly() const {
 double InputFacts::displayAspect() const {
     if (width <= 0 || height <= 0)
         return 0;
-    return double(width) * double(sarNum) / (double(height) * double(sarDen));
+    const double stored = double(width) * double(sarNum) / (double(height) * double(sarDen));
+    return rotation == 90 || rotation == 270 ? 1.0 / stored : stored;
+}
+
+bool InputFacts::interlaced() const {
+    return fieldOrder == "tt" || fieldOrder == "bb" || fieldOrder == "tb" || fieldOrder == "bt";
+}
+
+bool InputFacts::topFieldFirst() const {
+    // The second letter is the field shown first ("tb": top stored first, bottom shown first).
+    return fieldOrder == "tt" || fieldOrder == "bt";
 }
 
 InputFacts ParseProbeOutput(const std::string& path, const std::string& text) {
@@ -130,6 +150,8 @@ InputFacts ParseProbeOutput(const std::string& path, const std::string& text) {
                 if (!Ratio(Text(fields, "time_base"), &facts.videoTimeBase.num,
                            &facts.videoTimeBase.den))
                     facts.videoTimeBase = Rate{};
+                facts.fieldOrder = Text(fields, "field_order");
+                facts.rotation = QuarterTurns(Seconds(fields, "rotation"));
             } else if (type == "audio" && !facts.hasAudio) {
                 facts.hasAudio = true;
                 facts.audioCodec = Text(fields, "codec_name");
@@ -150,8 +172,9 @@ InputFacts ProbeInput(const std::string& path) {
     const ChildResult result = RunAndCapture(
         {"ffprobe", "-v", "error", "-count_packets", "-show_entries",
          "stream=index,codec_type,codec_name,width,height,sample_aspect_ratio,r_frame_rate,"
-         "avg_frame_rate,time_base,sample_rate,channels,start_time,duration,nb_read_packets:"
-         "stream_disposition=attached_pic:format=format_name,start_time,duration",
+         "avg_frame_rate,time_base,field_order,sample_rate,channels,start_time,duration,"
+         "nb_read_packets:stream_disposition=attached_pic:stream_side_data=rotation:"
+         "format=format_name,start_time,duration",
          "-of", "compact", FileUrl(path)});
     if (result.exitCode != 0) {
         std::string reason = LastLine(result.errorText);

@@ -25,6 +25,11 @@ struct InputFacts {
     double videoDuration = -1;
     long videoPackets = -1;
     Rate videoTimeBase{0, 1}; // the unit of the picture's times, e.g. 1/15360; 0/1 unknown
+    // Degrees the stored picture is turned clockwise to stand as its maker
+    // saw it (a phone held upright stores its picture on its side): 0, 90,
+    // 180 or 270, from the stream's display matrix.
+    int rotation = 0;
+    std::string fieldOrder; // ffprobe's: "progressive", "tt", "bb", "tb", "bt" or empty
 
     bool hasAudio = false;
     std::string audioCodec;
@@ -38,8 +43,13 @@ struct InputFacts {
     // Whether reading can start at a whole second with every later picture
     // keeping the time it has when the file is read from its start.
     bool seeksExactly() const;
-    // Display aspect ratio of the picture, width over height.
+    // Display aspect ratio of the picture as it is shown, width over height:
+    // its pixels' shape and its rotation taken into account.
     double displayAspect() const;
+    // Whether the picture holds two fields woven into each frame, and which
+    // of them is shown first.
+    bool interlaced() const;
+    bool topFieldFirst() const;
 };
 
 // Reads ffprobe's "compact" output (sections stream and format) into facts.

@@ -11,16 +11,10 @@ ProgramInfo ProgramInfo::forAppDir(const QString& folder) {
     info.helpFilePath = info.appDir + QStringLiteral("CorvaneHelp.chm");
     info.preferencesPath = info.appDir + QStringLiteral("Preferences.ini");
     info.profilesDir = info.appDir + QStringLiteral("Profiles/");
-    info.programVersion = IniFile(info.preferencesPath)
-                              .readString(QStringLiteral("Main"), QStringLiteral("Version"),
-                                          QStringLiteral("1.5"));
+    info.programVersion =
+        IniFile(info.preferencesPath)
+            .readString(QStringLiteral("Main"), QStringLiteral("Version"), QStringLiteral("1.5"));
     return info;
-}
-
-QString AddBackslash(const QString& folder) {
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder;
-    return folder + QLatin1Char('/');
 }
 
 const QStringList& InputTypes() {
@@ -71,37 +65,9 @@ QString ToQtFilter(const QString& filter) {
         const qsizetype open = description.lastIndexOf(QLatin1Char('('));
         if (open >= 0 && description.endsWith(QLatin1Char(')')))
             description.truncate(open);
-        const QStringList patterns =
-            parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
         entries << description + QLatin1Char('(') + patterns.join(QLatin1Char(' ')) +
                        QLatin1Char(')');
     }
     return entries.join(QStringLiteral(";;"));
-}
-
-QString FolderPart(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return QString();
-    if (slash == 0)
-        return QStringLiteral("/");
-    return path.left(slash);
-}
-
-QString FileNamePart(const QString& path) {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString ExtensionOf(const QString& path) {
-    const QString name = FileNamePart(path);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot);
-}
-
-QString LowerAscii(const QString& text) {
-    QString lower = text;
-    for (QChar& c : lower)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return lower;
 }

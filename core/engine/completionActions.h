@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class DesktopOpener;
 class PowerOff;
 class Prompter;
@@ -14,7 +16,8 @@ enum class CompletionResult {
 
 // What happens after a job has completed, the first matching rule only:
 // switch the computer off; else exit; else report the success and, when asked
-// for, open the output file's folder.
-CompletionResult RunCompletionActions(const Preferences& preferences, const QString& outputFileText,
-                                      Prompter& prompter, DesktopOpener& opener,
-                                      PowerOff& powerOff);
+// for, open the output file's folder once the message is closed. `done` runs
+// when all of it has happened.
+void RunCompletionActions(const Preferences& preferences, const QString& outputFileText,
+                          Prompter& prompter, DesktopOpener& opener, PowerOff& powerOff,
+                          std::function<void(CompletionResult)> done);

@@ -1,12 +1,12 @@
 #include "core/engine/joinJob.h"
 
+#include "core/base/prompter.h"
 #include "core/engine/completionActions.h"
-#include "core/engine/jobHost.h"
+#include "core/engine/jobView.h"
 #include "core/engine/optionBuilder.h"
 #include "core/profiles/encodingChoices.h"
 #include "core/profiles/profileCatalogue.h"
 #include "core/shell/preferences.h"
-#include "core/base/prompter.h"
 #include "core/tasks/taskListModel.h"
 
 #include <QDir>
@@ -63,17 +63,14 @@ QString JoinJob::FirstFreeName(const QString& outputFile, const QString& outputE
 
 QString JoinJob::profilePath() const {
     // With no profile chosen the path names no file, and every value takes its default.
-    const QString path = ProfilePathFor(m_context.info.profilesDir, m_context.host->profileName());
+    const QString path = ProfilePathFor(m_context.info.profilesDir, m_request.profileName);
     return path.isEmpty() ? m_context.info.profilesDir + QStringLiteral(".bpf") : path;
 }
 
 double JoinJob::sumOfLengths() const {
     double sum = 0;
-    for (int row = 0; row < m_entryCount; ++row) {
-        ltvItemData item;
-        m_context.tasks->ReadTaskItem(row, TaskField::All, item);
-        sum += item.LengthSeconds;
-    }
+    for (const JobEntry& entry : m_request.entries)
+        sum += entry.lengthSeconds;
     return sum;
 }
 
@@ -91,7 +88,7 @@ void JoinJob::setStatus(int row, const QString& status) {
 }
 
 bool JoinJob::deferWindowClose() {
-    if (m_state == JobState::Idle)
+    if (m_state == JobState::Idle && !m_asking)
         return false;
     m_closeWhenDone = true;
     return true;
@@ -101,28 +98,28 @@ bool JoinJob::deferWindowClose() {
 
 bool JoinJob::checkStart() {
     Prompter& prompter = *m_context.prompter;
-    JobHost& host = *m_context.host;
-    if (m_context.tasks->count() < 2) {
+    JobView& view = *m_context.view;
+    if (m_entryCount < 2) {
         prompter.information(
             QStringLiteral("Add More Videos"),
             QStringLiteral("Please add at least 2 videos to the task for joining."));
         return false;
     }
-    host.focusTaskList();
+    view.focusTaskList();
 
-    QString output = host.outputFileText();
+    QString output = m_request.outputFileText;
     const QString folder = FolderPart(output);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         prompter.information(
             QStringLiteral("Output path does not exist"),
             QStringLiteral("The output path does not exist. Please specify another one."));
-        host.focusOutputFile();
+        view.focusOutputFile();
         return false;
     }
     if (FileNamePart(output).isEmpty()) {
         prompter.information(QStringLiteral("Icorrect Filename"),
                              QStringLiteral("Please specify the output file."));
-        host.focusOutputFile();
+        view.focusOutputFile();
         return false;
     }
     // The profile decides the container, so its extension is added when the
@@ -130,45 +127,58 @@ bool JoinJob::checkStart() {
     const QString outputExt = m_context.choices->outputExt;
     if (LowerAscii(ExtensionOf(output)) != LowerAscii(outputExt)) {
         output += outputExt;
-        host.setOutputFileText(output);
+        view.setOutputFileText(output);
     }
     if (!AudioBitrateUsable(*m_context.choices)) {
         prompter.information(QStringLiteral("Invalid Audio Bitrate"),
                              QStringLiteral("The Audio bitrate is invalid."));
         return false;
     }
-    if (QFileInfo(output).isFile() && m_context.preferences->overwrite == OverwritePolicy::Ask) {
-        const bool overwrite = prompter.question(
-            QStringLiteral("File Exists"),
-            QStringLiteral("The output file is existent. Do you want to continue and overwrite "
-                           "it? \n\rClick \"No\" to specify another output filename."));
-        if (!overwrite) {
-            host.focusOutputFile();
-            return false;
-        }
-    }
     m_outputFile = output;
     return true;
 }
 
-void JoinJob::start() {
-    if (m_state != JobState::Idle)
+void JoinJob::start(const JobRequest& request) {
+    if (m_state != JobState::Idle || m_asking)
         return;
-    m_entryCount = m_context.tasks->count();
+    m_request = request;
+    m_entryCount = static_cast<int>(m_request.entries.size());
+    m_closeWhenDone = false;
     if (!checkStart())
         return;
-    m_closeWhenDone = false;
-    m_context.host->LockControls();
+    if (!QFileInfo(m_outputFile).isFile() ||
+        m_context.preferences->overwrite != OverwritePolicy::Ask) {
+        begin();
+        return;
+    }
+    m_asking = true;
+    m_context.prompter->question(
+        QStringLiteral("File Exists"),
+        QStringLiteral("The output file is existent. Do you want to continue and overwrite "
+                       "it? \n\rClick \"No\" to specify another output filename."),
+        [this](bool overwrite) {
+            m_asking = false;
+            if (overwrite) {
+                begin();
+                return;
+            }
+            m_context.view->focusOutputFile();
+            // The window was closed while the question was open.
+            if (std::exchange(m_closeWhenDone, false))
+                m_context.view->closeMainWindow();
+        });
+}
+
+void JoinJob::begin() {
+    m_context.view->LockControls();
     m_frameSize = GetVideoSizeValue(profilePath(), *m_context.choices);
 
     m_progress.startConversionPass(sumOfLengths());
     setState(JobState::Running);
     m_joining = false;
     m_reader.startPass();
-    if (!prepareTempFolder()) {
-        finishJob(Ending::Failed);
+    if (!prepareTempFolder())
         return;
-    }
     m_entry = 0;
     QMetaObject::invokeMethod(this, &JoinJob::convertNext, Qt::QueuedConnection);
 }
@@ -193,7 +203,8 @@ bool JoinJob::prepareTempFolder() {
     m_progress.stopTimer();
     m_context.prompter->error(m_context.info.programName,
                               QStringLiteral("Could not create the temp folder ") + fallback +
-                                  QStringLiteral(": ") + reason);
+                                  QStringLiteral(": ") + reason,
+                              finishAfterMessage(Ending::Failed));
     return false;
 }
 
@@ -237,12 +248,11 @@ void JoinJob::convertNext() {
         cancelConversion(m_entry);
         return;
     }
-    ltvItemData item;
-    m_context.tasks->ReadTaskItem(m_entry, TaskField::All, item);
+    const JobEntry& entry = m_request.entries[m_entry];
     setStatus(m_entry, StatusConverting);
-    m_progress.startEntry(item.InputFile, item.LengthSeconds);
+    m_progress.startEntry(entry.inputFile, entry.lengthSeconds);
     startRun(
-        ConversionCommand(item.InputFile, IntermediateFile(m_tempFolder, m_entry), m_frameSize));
+        ConversionCommand(entry.inputFile, IntermediateFile(m_tempFolder, m_entry), m_frameSize));
 }
 
 void JoinJob::conversionRunEnded(const RunEnd& end) {
@@ -276,21 +286,20 @@ void JoinJob::cancelConversion(int stoppedEntry) {
     setStatus(stoppedEntry, StatusStop);
     deleteIntermediates();
     m_context.prompter->information(QStringLiteral("Cancel"),
-                                    QStringLiteral("The Coversion is canceled."));
-    finishJob(Ending::Cancelled);
+                                    QStringLiteral("The Coversion is canceled."),
+                                    finishAfterMessage(Ending::Cancelled));
 }
 
 void JoinJob::conversionFailed(const RunEnd& end) {
     m_progress.stopTimer();
-    ltvItemData item;
-    m_context.tasks->ReadTaskItem(m_entry, TaskField::Caption, item);
     setStatus(m_entry, StatusError);
     deleteIntermediates();
     m_context.prompter->error(QStringLiteral("Conversion Failed"),
                               withLastLine(QStringLiteral("Could not convert the file ") +
-                                               item.InputFile + QLatin1Char('.'),
-                                           end.lastErrorLine));
-    finishJob(Ending::Failed);
+                                               m_request.entries[m_entry].inputFile +
+                                               QLatin1Char('.'),
+                                           end.lastErrorLine),
+                              finishAfterMessage(Ending::Failed));
 }
 
 // ---- Join pass ------------------------------------------------------------------
@@ -351,8 +360,8 @@ void JoinJob::cancelJoin() {
     }
     // The output stays as far as the encoder had written it.
     m_context.prompter->information(QStringLiteral("Cancel"),
-                                    QStringLiteral("The Joining is canceled."));
-    finishJob(Ending::Cancelled);
+                                    QStringLiteral("The Joining is canceled."),
+                                    finishAfterMessage(Ending::Cancelled));
 }
 
 void JoinJob::joinFailed(const RunEnd& end) {
@@ -369,8 +378,8 @@ void JoinJob::joinFailed(const RunEnd& end) {
     m_context.prompter->error(QStringLiteral("Joining Failed"),
                               withLastLine(QStringLiteral("Could not write the output file ") +
                                                m_joinTarget + QLatin1Char('.'),
-                                           end.lastErrorLine));
-    finishJob(Ending::Failed);
+                                           end.lastErrorLine),
+                              finishAfterMessage(Ending::Failed));
 }
 
 void JoinJob::startFailed() {
@@ -379,8 +388,8 @@ void JoinJob::startFailed() {
     m_progress.stopTimer();
     m_context.prompter->plain(m_context.info.programName,
                               QStringLiteral("Error. Please re-install ") +
-                                  m_context.info.programName);
-    finishJob(Ending::Failed);
+                                  m_context.info.programName,
+                              finishAfterMessage(Ending::Failed));
 }
 
 void JoinJob::complete() {
@@ -389,25 +398,29 @@ void JoinJob::complete() {
         setStatus(row, StatusComplete);
         QFile::remove(IntermediateFile(m_tempFolder, row));
     }
-    const CompletionResult result =
-        RunCompletionActions(*m_context.preferences, m_outputFile, *m_context.prompter,
-                             *m_context.opener, *m_context.powerOff);
-    if (result == CompletionResult::ProgramCloses) {
-        // The window closes with the progress panel still showing.
-        setState(JobState::Idle);
-        m_context.host->UnlockControls();
-        emit ended(Ending::Completed);
-        m_context.host->closeMainWindow();
-        return;
-    }
-    finishJob(Ending::Completed);
+    RunCompletionActions(*m_context.preferences, m_outputFile, *m_context.prompter,
+                         *m_context.opener, *m_context.powerOff, [this](CompletionResult result) {
+                             if (result != CompletionResult::ProgramCloses) {
+                                 finishJob(Ending::Completed);
+                                 return;
+                             }
+                             // The window closes with the progress panel still showing.
+                             setState(JobState::Idle);
+                             m_context.view->UnlockControls();
+                             emit ended(Ending::Completed);
+                             m_context.view->closeMainWindow();
+                         });
+}
+
+Prompter::Closed JoinJob::finishAfterMessage(Ending ending) {
+    return [this, ending] { finishJob(ending); };
 }
 
 void JoinJob::finishJob(Ending ending) {
     m_progress.showIdlePanels();
     setState(JobState::Idle);
-    m_context.host->UnlockControls();
+    m_context.view->UnlockControls();
     emit ended(ending);
     if (std::exchange(m_closeWhenDone, false))
-        m_context.host->closeMainWindow();
+        m_context.view->closeMainWindow();
 }

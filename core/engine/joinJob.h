@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/base/programInfo.h"
+#include "core/base/prompter.h"
 #include "core/engine/encoderCommand.h"
 #include "core/engine/encoderRun.h"
 #include "core/engine/jobProgress.h"
+#include "core/engine/jobRequest.h"
 #include "core/engine/statusParser.h"
 
 #include <QDateTime>
@@ -13,9 +15,8 @@
 
 class DesktopOpener;
 class EncodingChoices;
-class JobHost;
+class JobView;
 class PowerOff;
-class Prompter;
 class TaskListModel;
 struct Preferences;
 
@@ -30,7 +31,7 @@ struct JoinJobContext {
     Prompter* prompter = nullptr;
     DesktopOpener* opener = nullptr;
     PowerOff* powerOff = nullptr;
-    JobHost* host = nullptr;
+    JobView* view = nullptr;
 };
 
 // The Start command and the job it starts: the conversion pass turns every
@@ -46,7 +47,9 @@ public:
 
     explicit JoinJob(JoinJobContext context, QObject* parent = nullptr);
 
-    void start();
+    // Checks the request and, when it passes, starts the job. Returns at once;
+    // a question about an existing output is answered before the job starts.
+    void start(const JobRequest& request);
     void stop();
     // The main window is being closed. Returns true when a job runs: the job
     // then goes on to its end, shows its messages and closes the window itself.
@@ -70,6 +73,7 @@ signals:
 
 private:
     bool checkStart();
+    void begin();
     QString profilePath() const;
     double sumOfLengths() const;
     void setState(JobState state);
@@ -93,12 +97,16 @@ private:
     void joinFailed(const RunEnd& end);
     void complete();
     void finishJob(Ending ending);
+    // Ends the job once the user has closed the message box that says how it ended.
+    Prompter::Closed finishAfterMessage(Ending ending);
 
     JoinJobContext m_context;
     JobProgress m_progress;
     EncoderRun m_run;
     StatusReader m_reader;
+    JobRequest m_request;
     JobState m_state = JobState::Idle;
+    bool m_asking = false; // the question about an existing output is open
     bool m_joining = false;
     bool m_closeWhenDone = false;
     int m_entryCount = 0;

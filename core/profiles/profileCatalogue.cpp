@@ -37,14 +37,6 @@ QStringList ListFilesWithExt(const QString& folder, const QString& ext) {
     return kept;
 }
 
-QString FileNameWithoutExt(const QString& name) {
-    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= slash)
-        return name;
-    return name.left(dot);
-}
-
 QStringList ProfileCatalogue(const QString& profilesDir) {
     QStringList shown;
     for (const QString& name : ListFilesWithExt(profilesDir, ProfileExt))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/pathText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,12 +14,6 @@
 // name without regard to case. A name without "." has no extension and is never
 // listed. Sub-folders are skipped even when their names look like files.
 QStringList ListFilesWithExt(const QString& folder, const QString& ext);
-
-// The text before the last "." of a file name: "x.y.bpf" gives "x.y". Only the
-// part after the last "/" is looked at, so a dot in a folder name is never
-// taken for an extension. A name without any "." comes back unchanged: it has
-// no extension to drop ("movie" stays "movie", ".bpf" gives "").
-QString FileNameWithoutExt(const QString& name);
 
 // The display names for the profile list, in catalogue order.
 QStringList ProfileCatalogue(const QString& profilesDir);

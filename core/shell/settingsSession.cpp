@@ -1,7 +1,7 @@
 #include "core/shell/settingsSession.h"
 
-#include "core/shell/preferencesFile.h"
 #include "core/base/prompter.h"
+#include "core/shell/preferencesFile.h"
 
 void SettingsSession::begin(const QString& mainOutputFile) {
     m_values.outputFile = mainOutputFile;
@@ -21,10 +21,14 @@ void SettingsSession::restore() {
     m_values.overwrite = ApplyOverwriteFlags(m_values.overwrite, FlagsOf(m_snapshot.overwrite));
 }
 
-bool SettingsSession::loadDefault() {
-    if (!m_prompter.question(QStringLiteral("Load Default"),
-                             QStringLiteral("Are you sure to load the default preferences?")))
-        return false;
-    m_values = ReadDefaultPreferences(m_info, m_values);
-    return true;
+void SettingsSession::loadDefault(std::function<void()> loaded) {
+    m_prompter.question(QStringLiteral("Load Default"),
+                        QStringLiteral("Are you sure to load the default preferences?"),
+                        [this, loaded = std::move(loaded)](bool yes) {
+                            if (!yes)
+                                return;
+                            m_values = ReadDefaultPreferences(m_info, m_values);
+                            if (loaded)
+                                loaded();
+                        });
 }

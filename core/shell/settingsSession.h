@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/base/programInfo.h"
 #include "core/shell/preferences.h"
 
@@ -28,8 +30,9 @@ public:
     void restore();
 
     // Load Default: asks first; on Yes the [Default] values replace the edited
-    // ones (the temp folder stays). Nothing is written. False when declined.
-    bool loadDefault();
+    // ones (the temp folder stays) and `loaded` runs. Nothing is written, and
+    // nothing happens when declined.
+    void loadDefault(std::function<void()> loaded);
 
 private:
     Preferences& m_values;

@@ -25,19 +25,26 @@ TaskEditor::TaskEditor(TaskListModel& model, Prompter& prompter, QString errorCa
     : QObject(parent), m_model(model), m_prompter(prompter),
       m_errorCaption(std::move(errorCaption)) {}
 
-bool TaskEditor::AddTaskFile(const QString& path) {
+void TaskEditor::AddTaskFile(const QString& path, std::function<void(bool added)> done) {
     emit addingFile();
+    if (!done)
+        done = [](bool) {};
     for (int row = 0; row < m_model.count(); ++row) {
         ltvItemData listed;
         m_model.ReadTaskItem(row, TaskField::Caption, listed);
         if (listed.InputFile == path) {
-            if (!m_prompter.question(QStringLiteral("Already Listed"),
-                                     QStringLiteral("This file has been added to the Task List "
-                                                    "already. Are you sure to add it again?")))
-                return false;
-            break;
+            m_prompter.question(
+                QStringLiteral("Already Listed"),
+                QStringLiteral("This file has been added to the Task List "
+                               "already. Are you sure to add it again?"),
+                [this, path, done = std::move(done)](bool yes) { done(yes && addRow(path)); });
+            return;
         }
     }
+    done(addRow(path));
+}
+
+bool TaskEditor::addRow(const QString& path) {
     const MediaInfoResult media = ReadMediaInfo(path);
     if (!media.ok) {
         // A row without a play time would break the join later on; the user
@@ -64,16 +71,48 @@ void TaskEditor::AddTaskFolder(const QString& folder) {
     for (const QString& name : ListVideoFiles(folder))
         m_pending.append(prefix + name);
     if (!wasBusy && busy()) {
-        emit busyChanged(true);
+        updateBusy();
         scheduleStep();
     }
 }
 
 void TaskEditor::offerFile(const QString& path) {
     if (busy())
-        m_pending.append(path); // behind the folder that is being walked
+        m_pending.append(path); // behind the folder that is being walked or the open question
     else
-        AddTaskFile(path);
+        addOne(path, false);
+}
+
+void TaskEditor::addOne(const QString& path, bool walkStep) {
+    // While a question about this file is open, every other file waits in the
+    // queue, so the list keeps the order in which the files came.
+    m_adding = true;
+    AddTaskFile(path, [this, walkStep](bool) {
+        m_adding = false;
+        if (walkStep)
+            emit walkStepDone();
+        continueQueue();
+    });
+    updateBusy();
+}
+
+void TaskEditor::continueQueue() {
+    if (!m_pending.isEmpty()) {
+        scheduleStep();
+        return;
+    }
+    updateBusy();
+    if (m_finishWhenDone && !busy()) {
+        m_finishWhenDone = false;
+        finishAdding();
+    }
+}
+
+void TaskEditor::updateBusy() {
+    if (busy() == m_busyAnnounced)
+        return;
+    m_busyAnnounced = busy();
+    emit busyChanged(m_busyAnnounced);
 }
 
 void TaskEditor::finishAdding() {
@@ -96,19 +135,9 @@ void TaskEditor::step() {
     // The next step is scheduled only after this file is done, so a question
     // box open during this file never lets another file of the walk start.
     m_stepScheduled = false;
-    if (m_pending.isEmpty())
+    if (m_pending.isEmpty() || m_adding)
         return;
-    AddTaskFile(m_pending.takeFirst());
-    emit walkStepDone();
-    if (!m_pending.isEmpty()) {
-        scheduleStep();
-        return;
-    }
-    emit busyChanged(false);
-    if (m_finishWhenDone) {
-        m_finishWhenDone = false;
-        finishAdding();
-    }
+    addOne(m_pending.takeFirst(), true);
 }
 
 void TaskEditor::AddFiles(const QStringList& chosen) {
@@ -203,10 +232,10 @@ void TaskEditor::Remove(const QList<bool>& selected) {
 
 void TaskEditor::Clear() {
     // Emptying the list also ends a folder walk, which would otherwise fill it again.
-    if (busy()) {
+    if (!m_pending.isEmpty()) {
         m_pending.clear();
         m_finishWhenDone = false;
-        emit busyChanged(false);
+        updateBusy();
     }
     m_model.clearRows();
     setListButtonsEnabled(false);

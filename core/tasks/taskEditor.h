@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Prompter;
 class TaskListModel;
 
@@ -29,9 +31,10 @@ public:
     TaskEditor(TaskListModel& model, Prompter& prompter, QString errorCaption,
                QObject* parent = nullptr);
 
-    // One file: the duplicate question, the media query, one new row.
-    // Returns true when a row was added.
-    bool AddTaskFile(const QString& path);
+    // One file: the duplicate question, the media query, one new row. `done`
+    // gets true when a row was added; it runs before the call returns unless
+    // the duplicate question is still open.
+    void AddTaskFile(const QString& path, std::function<void(bool added)> done = {});
     // The matching files directly inside the folder, through AddTaskFile, in
     // name order; returns at once and adds them on later event-loop turns.
     void AddTaskFolder(const QString& folder);
@@ -50,8 +53,8 @@ public:
 
     // Move Up, Move Down, Remove, Clear and Start.
     bool listButtonsEnabled() const { return m_listButtonsEnabled; }
-    // A folder walk is still adding files.
-    bool busy() const { return !m_pending.isEmpty(); }
+    // A folder walk is still adding files, or files wait for an open question.
+    bool busy() const { return !m_pending.isEmpty() || m_adding; }
     int pendingFiles() const { return static_cast<int>(m_pending.size()); }
 
 signals:
@@ -63,7 +66,11 @@ signals:
     void walkStepDone();
 
 private:
+    bool addRow(const QString& path);
     void offerFile(const QString& path);
+    void addOne(const QString& path, bool walkStep);
+    void continueQueue();
+    void updateBusy();
     void finishAdding();
     void scheduleStep();
     void step();
@@ -75,6 +82,8 @@ private:
     QString m_errorCaption;
     QStringList m_pending;
     bool m_stepScheduled = false;
+    bool m_adding = false;
+    bool m_busyAnnounced = false;
     bool m_finishWhenDone = false;
     bool m_listButtonsEnabled = false;
 };

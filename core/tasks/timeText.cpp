@@ -4,10 +4,6 @@
 
 #include <cmath>
 
-qint64 RoundHalfEven(double value) {
-    return static_cast<qint64>(std::nearbyint(value)); // the default rounding mode is to even
-}
-
 QString SecondsToTimeText(double seconds) {
     qint64 whole = static_cast<qint64>(seconds);
     qint64 tenths = RoundHalfEven((seconds - static_cast<double>(whole)) * 10.0);

@@ -1,9 +1,9 @@
 #include "gui/mainwindow/mainForm.h"
 
-#include "gui/base/corvaneResources.h"
 #include "core/tasks/taskEditor.h"
 #include "core/tasks/taskListModel.h"
 #include "core/tasks/timeText.h"
+#include "gui/base/corvaneResources.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -84,11 +84,25 @@ void TMainForm::setSelectedRows(const QList<bool>& selected) {
 }
 
 void TMainForm::setListButtonsEnabled(bool enabled) {
+    // The one place that sets the list buttons: what the list allows, unless a
+    // job holds them.
+    m_listButtonsEnabled = enabled;
+    const bool usable = enabled && !m_jobRunning;
     for (QToolButton* button : {m_tbtnUp, m_tbtnDown, m_tbtnRemove, m_tbtnClear, m_tbtnStart})
-        button->setEnabled(enabled);
+        button->setEnabled(usable);
     // A job must not start on a list that a folder walk is still filling.
     if (m_editor->busy())
         m_tbtnStart->setEnabled(false);
+}
+
+void TMainForm::setJobRunning(bool running) {
+    m_jobRunning = running;
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_tbtnAddFile), static_cast<QWidget*>(m_tbtnAddDir),
+          static_cast<QWidget*>(m_tbtnSetting), static_cast<QWidget*>(m_ltvTask)})
+        control->setEnabled(!running);
+    setListButtonsEnabled(running ? m_listButtonsEnabled : true);
+    m_tbtnStop->setEnabled(running);
 }
 
 void TMainForm::ltvTaskResize(int newWidth) {

@@ -100,6 +100,9 @@ public slots:
     void bbtnOpenClick();
     void WMDropFiles(const QStringList& paths);
     void setListButtonsEnabled(bool enabled);
+    // While a job runs, everything that could change its inputs is disabled
+    // and only Stop works; afterwards the list buttons follow the list again.
+    void setJobRunning(bool running);
 
 signals:
     void startRequested();           // tbtnStart
@@ -148,6 +151,8 @@ private:
     int m_lastListWidth = 562; // the list's width the column widths were designed for
     bool m_listLaidOut = false;
     bool m_shownOnce = false;
+    bool m_jobRunning = false;
+    bool m_listButtonsEnabled = false;
 
     QToolButton* m_tbtnAddFile = nullptr;
     QToolButton* m_tbtnAddDir = nullptr;

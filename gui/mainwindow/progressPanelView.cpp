@@ -1,16 +1,13 @@
 #include "gui/mainwindow/progressPanelView.h"
 
 #include "core/engine/jobProgress.h"
+#include "gui/mainwindow/mainForm.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QWidget>
 
 namespace {
-
-template <typename T> T* control(QWidget* window, const char* name) {
-    return window->findChild<T*>(QLatin1String(name));
-}
 
 void setText(QLabel* label, const QString& text) {
     if (label)
@@ -26,26 +23,15 @@ void setBar(QProgressBar* bar, int value) {
 
 } // namespace
 
-ProgressPanelView::ProgressPanelView(JobProgress& progress, QWidget* window)
-    : QObject(window), m_progress(progress),
-      m_panBottomCenter(control<QWidget>(window, "panBottomCenter")),
-      m_panBottomLeft(control<QWidget>(window, "panBottomLeft")),
-      m_labProcessTitle(control<QLabel>(window, "labProcessTitle")),
-      m_labConvertingFile(control<QLabel>(window, "labConvertingFile")),
-      m_pgbCurrent(control<QProgressBar>(window, "pgbCurrent")),
-      m_labCurProgress(control<QLabel>(window, "labCurProgress")),
-      m_pgbTotal(control<QProgressBar>(window, "pgbTotal")),
-      m_labTotalProgress(control<QLabel>(window, "labTotalProgress")),
-      m_labElapsed(control<QLabel>(window, "labElapsed")),
-      m_labRemaining(control<QLabel>(window, "labRemaining")) {
+ProgressPanelView::ProgressPanelView(JobProgress& progress, TMainForm* window)
+    : QObject(window), m_progress(progress), m_panBottomCenter(window->panBottomCenter()),
+      m_panBottomLeft(window->panBottomLeft()), m_labProcessTitle(window->labProcessTitle()),
+      m_labConvertingFile(window->labConvertingFile()), m_pgbCurrent(window->pgbCurrent()),
+      m_labCurProgress(window->labCurProgress()), m_pgbTotal(window->pgbTotal()),
+      m_labTotalProgress(window->labTotalProgress()), m_labElapsed(window->labElapsed()),
+      m_labRemaining(window->labRemaining()) {
     connect(&progress, &JobProgress::changed, this, &ProgressPanelView::showValues);
     connect(&progress, &JobProgress::panelsSwapped, this, &ProgressPanelView::swapPanels);
-}
-
-bool ProgressPanelView::isComplete() const {
-    return m_panBottomCenter && m_panBottomLeft && m_labProcessTitle && m_labConvertingFile &&
-           m_pgbCurrent && m_labCurProgress && m_pgbTotal && m_labTotalProgress && m_labElapsed &&
-           m_labRemaining;
 }
 
 void ProgressPanelView::showValues() {

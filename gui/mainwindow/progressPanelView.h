@@ -7,18 +7,15 @@ class JobProgress;
 class QLabel;
 class QProgressBar;
 class QWidget;
+class TMainForm;
 
-// Shows a job's progress in the main window's progress controls, found by
-// their object names: the step title, the file being converted, both bars
-// with their percentages, the elapsed and remaining time, and which of the two
+// Shows a job's progress in the main window's progress controls: the step title, the file being
+// converted, both bars with their percentages, the elapsed and remaining time, and which of the two
 // bottom panels is visible. It only shows; the values live in JobProgress.
 class ProgressPanelView final : public QObject {
     Q_OBJECT
 public:
-    ProgressPanelView(JobProgress& progress, QWidget* window);
-
-    // True when every control was found.
-    bool isComplete() const;
+    ProgressPanelView(JobProgress& progress, TMainForm* window);
 
 private:
     void showValues();

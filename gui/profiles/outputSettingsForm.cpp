@@ -1,7 +1,7 @@
 #include "gui/profiles/outputSettingsForm.h"
 
-#include "core/profiles/outputSettingsRules.h"
 #include "core/base/prompter.h"
+#include "core/profiles/outputSettingsRules.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -40,7 +40,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
 } // namespace
 
 TopSettingForm::TopSettingForm(EncodingChoices& choices, Prompter& prompter, QWidget* mainWindow)
-    : m_choices(choices), m_prompter(prompter), m_mainWindow(mainWindow) {
+    : OwnedDialog(mainWindow), m_choices(choices), m_prompter(prompter) {
     setObjectName(QStringLiteral("opSettingForm"));
     setWindowTitle(QStringLiteral("Output Settings"));
     setFixedSize(ClientWidth, ClientHeight);
@@ -334,33 +334,8 @@ void TopSettingForm::reject() {
     m_saved.restoreInto(m_choices);
 }
 
-void TopSettingForm::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
-        if (m_mainWindow) {
-            QWidget* main = m_mainWindow->window();
-            main->setEnabled(false);
-            QRect frame(QPoint(), frameGeometry().size());
-            frame.moveCenter(main->frameGeometry().center());
-            move(frame.topLeft());
-            // Keep the dialog above the main window; it is no child of it.
-            if (windowHandle() && main->windowHandle())
-                windowHandle()->setTransientParent(main->windowHandle());
-        }
-        m_saved = SavedSettings::take(m_choices);
-    }
-    QDialog::showEvent(event);
-}
-
-void TopSettingForm::hideEvent(QHideEvent* event) {
-    if (!event->spontaneous() && m_mainWindow)
-        m_mainWindow->window()->setEnabled(true);
-    QDialog::hideEvent(event);
-}
-
-void TopSettingForm::closeEvent(QCloseEvent* event) {
-    // The close box neither checks nor restores: the edits stay. (QDialog
-    // would treat it as Cancel.)
-    event->accept();
+void TopSettingForm::aboutToShow() {
+    m_saved = SavedSettings::take(m_choices);
 }
 
 bool TopSettingForm::eventFilter(QObject* watched, QEvent* event) {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "gui/base/ownedDialog.h"
+
 #include "core/profiles/encodingChoices.h"
 
-#include <QDialog>
 #include <QPointer>
 
 #include <array>
@@ -23,12 +24,12 @@ class QWidget;
 // keeps the edits. While shown it disables the main window, so it acts as a
 // modal dialog without a nested event loop. It is no child of the main window,
 // since disabling a window disables its children too.
-class TopSettingForm final : public QDialog {
+class TopSettingForm final : public OwnedDialog {
     Q_OBJECT
 public:
     TopSettingForm(EncodingChoices& choices, Prompter& prompter, QWidget* mainWindow = nullptr);
 
-    void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
+    void setMainWindow(QWidget* mainWindow) { setOwnerWindow(mainWindow); }
     QComboBox* settingBox(SettingBox b) const { return m_boxes[static_cast<int>(b)]; }
 
     // OK: runs the checks; the first failure is reported and focused, else the dialog closes.
@@ -37,9 +38,8 @@ public:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Takes the snapshot that Cancel puts back.
+    void aboutToShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -59,7 +59,6 @@ private:
 
     EncodingChoices& m_choices;
     Prompter& m_prompter;
-    QPointer<QWidget> m_mainWindow;
     SavedSettings m_saved;
     bool m_showingChoices = false;
 

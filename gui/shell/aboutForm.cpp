@@ -45,8 +45,9 @@ QFont sized(QFont font, int pixels, bool bold) {
 } // namespace
 
 TAboutForm::TAboutForm(const ProgramInfo& info, DesktopOpener& opener, QWidget* mainWindow)
-    : QDialog(nullptr), // not a child: disabling the main window would disable the dialog too
-      m_info(info), m_opener(opener), m_mainWindow(mainWindow) {
+    : OwnedDialog(
+          mainWindow), // not a child: disabling the main window would disable the dialog too
+      m_info(info), m_opener(opener) {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
@@ -173,22 +174,4 @@ void TAboutForm::btnSalesClick() {
 
 void TAboutForm::btnOKClick() {
     hide();
-}
-
-void TAboutForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous() || !m_mainWindow)
-        return;
-    if (windowHandle() && m_mainWindow->windowHandle())
-        windowHandle()->setTransientParent(m_mainWindow->windowHandle());
-    const QRect owner = m_mainWindow->frameGeometry();
-    move(owner.center() - QPoint(width() / 2, height() / 2));
-    m_mainWindow->setEnabled(false);
-}
-
-void TAboutForm::hideEvent(QHideEvent* event) {
-    QDialog::hideEvent(event);
-    // "&OK", Escape and the close box all end here.
-    if (!event->spontaneous() && m_mainWindow)
-        m_mainWindow->setEnabled(true);
 }

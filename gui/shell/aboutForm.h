@@ -1,8 +1,9 @@
 #pragma once
 
+#include "gui/base/ownedDialog.h"
+
 #include "core/base/programInfo.h"
 
-#include <QDialog>
 #include <QPointer>
 
 class DesktopOpener;
@@ -13,7 +14,7 @@ class QPushButton;
 // The About dialog, created once at start-up with its texts and hidden when
 // closed. Every link and support button hands its address to the desktop.
 // While it is visible the main window is disabled.
-class TAboutForm final : public QDialog {
+class TAboutForm final : public OwnedDialog {
     Q_OBJECT
 public:
     TAboutForm(const ProgramInfo& info, DesktopOpener& opener, QWidget* mainWindow);
@@ -26,16 +27,12 @@ public slots:
     void btnOKClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     QWidget* buildUpperPanel();
     QWidget* buildLowerPanel();
 
     ProgramInfo m_info;
     DesktopOpener& m_opener;
-    QPointer<QWidget> m_mainWindow;
 
     QLabel* labProgramName = nullptr;
     QLabel* labVersion = nullptr;

@@ -1,8 +1,8 @@
 #include "gui/shell/settingForm.h"
 
+#include "core/shell/preferencesFile.h"
 #include "gui/shell/folderChooser.h"
 #include "gui/shell/messageBoxPrompter.h"
-#include "core/shell/preferencesFile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -41,10 +41,11 @@ QToolButton* browseButton(const char* name, const QString& icon, const QString& 
 TSettingForm::TSettingForm(Preferences& inForce, const ProgramInfo& info, QWidget* mainWindow,
                            SettingFormLinks links, FolderChooser& folderChooser,
                            Prompter* prompter)
-    : QDialog(nullptr), // not a child: disabling the main window would disable the dialog too
+    : OwnedDialog(
+          mainWindow), // not a child: disabling the main window would disable the dialog too
       m_ownPrompter(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
-      m_session(inForce, info, prompter ? *prompter : *m_ownPrompter), m_mainWindow(mainWindow),
-      m_links(std::move(links)), m_folderChooser(folderChooser) {
+      m_session(inForce, info, prompter ? *prompter : *m_ownPrompter), m_links(std::move(links)),
+      m_folderChooser(folderChooser) {
     setObjectName(QStringLiteral("SettingForm"));
     setWindowTitle(QStringLiteral("Settings"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
@@ -190,33 +191,11 @@ OverwritePolicy TSettingForm::shownOverwrite() const {
     return OverwritePolicy::None;
 }
 
-void TSettingForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (m_mainWindow) {
-        if (windowHandle() && m_mainWindow->windowHandle())
-            windowHandle()->setTransientParent(m_mainWindow->windowHandle());
-        adjustSize();
-        const QRect owner = m_mainWindow->frameGeometry();
-        move(owner.center() - QPoint(width() / 2, height() / 2));
-        m_mainWindow->setEnabled(false);
-    }
+void TSettingForm::aboutToShow() {
     m_session.begin(m_links.mainOutputFile ? m_links.mainOutputFile()
                                            : m_session.values().outputFile);
     showValues();
-}
-
-void TSettingForm::hideEvent(QHideEvent* event) {
-    QDialog::hideEvent(event);
-    // OK, Cancel, Escape and the close box all end here.
-    if (!event->spontaneous() && m_mainWindow)
-        m_mainWindow->setEnabled(true);
-}
-
-void TSettingForm::closeEvent(QCloseEvent* event) {
-    // QDialog would treat the close box as Cancel and put the snapshot back.
-    event->accept();
+    adjustSize();
 }
 
 void TSettingForm::btnOKClick() {
@@ -238,8 +217,7 @@ void TSettingForm::reject() {
 }
 
 void TSettingForm::btnDefaultClick() {
-    if (m_session.loadDefault())
-        showValues();
+    m_session.loadDefault([this] { showValues(); });
 }
 
 void TSettingForm::SpeedButton1Click() {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "gui/base/ownedDialog.h"
+
 #include "core/base/programInfo.h"
 #include "core/shell/preferences.h"
 #include "core/shell/settingsSession.h"
 
-#include <QDialog>
 #include <QPointer>
 
 #include <functional>
@@ -34,7 +35,7 @@ struct SettingFormLinks {
 // Preferences.ini into the preferences in force) and hidden when closed. Its
 // controls show and edit the preferences in force; while it is visible the
 // main window is disabled, so it behaves as a modal dialog without a modal loop.
-class TSettingForm final : public QDialog {
+class TSettingForm final : public OwnedDialog {
     Q_OBJECT
 public:
     // folderChooser: picks the temp folder. prompter: message boxes of this
@@ -57,10 +58,8 @@ public slots:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    // The close box keeps the edits: it only hides the dialog.
-    void closeEvent(QCloseEvent* event) override;
+    // Takes the snapshot that Cancel puts back and shows the values in force.
+    void aboutToShow() override;
 
 private:
     void buildControls();
@@ -70,7 +69,6 @@ private:
 
     std::unique_ptr<Prompter> m_ownPrompter;
     SettingsSession m_session;
-    QPointer<QWidget> m_mainWindow;
     SettingFormLinks m_links;
     FolderChooser& m_folderChooser;
     bool m_showingValues = false;

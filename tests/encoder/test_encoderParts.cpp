@@ -4,14 +4,19 @@
 
 #include "encoder/childProcess.h"
 #include "encoder/ffmpegCommand.h"
+#include "encoder/filterGraph.h"
 #include "encoder/options.h"
 #include "encoder/partedPlan.h"
+#include "encoder/pictureFit.h"
 #include "encoder/probe.h"
+#include "encoder/runFailure.h"
 #include "encoder/scratchFile.h"
+#include "encoder/soundTiming.h"
 #include "encoder/statusLine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +80,13 @@ private slots:
     void refusesBadCommandLines();
     void readsProbeOutput_data();
     void readsProbeOutput();
+    void readsShapeTurnAndFields_data();
+    void readsShapeTurnAndFields();
+    void fitsPicturesKeepingTheirShape_data();
+    void fitsPicturesKeepingTheirShape();
+    void picturesAreMadeWholeUprightAndFitted();
+    void soundStartsWhereTheEncoderDelayEnds_data();
+    void soundStartsWhereTheEncoderDelayEnds();
     void containerFollowsExtension_data();
     void containerFollowsExtension();
     void statusLineReadsBackAsPosition_data();
@@ -82,7 +94,9 @@ private slots:
     void progressSplitAnywhere();
     void explainsFailures_data();
     void explainsFailures();
+    void anEmptyOutputIsAFailure();
     void copiedVideoJoinsThroughAFileList();
+    void copiedSoundKeepsThePictureShape();
     void partsForAJob_data();
     void partsForAJob();
     void partsCutThePictureAndKeepTheSoundWhole();
@@ -264,6 +278,175 @@ void TestEncoderParts::readsProbeOutput() {
     QCOMPARE(facts.width, width);
 }
 
+void TestEncoderParts::readsShapeTurnAndFields_data() {
+    QTest::addColumn<QString>("stream");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("interlaced");
+    QTest::addColumn<bool>("topFirst");
+    QTest::addColumn<double>("displayAspect");
+
+    const QString common = QStringLiteral("stream|index=0|codec_type=video|avg_frame_rate=25/1|");
+    // A phone held upright stores its picture on its side; ffprobe gives the
+    // display matrix's turn counter-clockwise.
+    QTest::newRow("phone, upright") << common + "width=1920|height=1080|sample_aspect_ratio=1:1|"
+                                                "field_order=progressive|side_data|rotation=-90"
+                                    << 90 << false << false << 1080.0 / 1920.0;
+    QTest::newRow("turned the other way") << common + "width=1920|height=1080|side_data|rotation=90"
+                                          << 270 << false << false << 1080.0 / 1920.0;
+    QTest::newRow("upside down") << common + "width=640|height=480|side_data|rotation=180" << 180
+                                 << false << false << 4.0 / 3.0;
+    QTest::newRow("anamorphic DVD, top field first")
+        << common + "width=720|height=576|sample_aspect_ratio=64:45|field_order=tt" << 0 << true
+        << true << 16.0 / 9.0;
+    QTest::newRow("bottom field first") << common + "width=720|height=480|sample_aspect_ratio=8:9|"
+                                                    "field_order=bb"
+                                        << 0 << true << false << 4.0 / 3.0;
+    QTest::newRow("top stored first, bottom shown first")
+        << common + "width=720|height=480|field_order=tb" << 0 << true << false << 1.5;
+    QTest::newRow("unknown aspect is square")
+        << common + "width=320|height=240|"
+                    "sample_aspect_ratio=0:1|field_order=unknown"
+        << 0 << false << false << 4.0 / 3.0;
+}
+
+void TestEncoderParts::readsShapeTurnAndFields() {
+    QFETCH(QString, stream);
+    QFETCH(int, rotation);
+    QFETCH(bool, interlaced);
+    QFETCH(bool, topFirst);
+    QFETCH(double, displayAspect);
+    const InputFacts facts = ParseProbeOutput(
+        "in.mp4",
+        QString(stream + QStringLiteral("\nformat|format_name=mov|duration=1.0\n")).toStdString());
+    QCOMPARE(facts.rotation, rotation);
+    QCOMPARE(facts.interlaced(), interlaced);
+    QCOMPARE(facts.topFieldFirst(), topFirst);
+    QVERIFY2(qAbs(facts.displayAspect() - displayAspect) < 1e-9,
+             qPrintable(QString::number(facts.displayAspect())));
+}
+
+void TestEncoderParts::fitsPicturesKeepingTheirShape_data() {
+    QTest::addColumn<double>("aspect");
+    QTest::addColumn<int>("frameWidth");
+    QTest::addColumn<int>("frameHeight");
+    QTest::addColumn<double>("frameAspect");
+    QTest::addColumn<QList<int>>("placement"); // width, height, x, y
+
+    QTest::newRow("16:9 into 4:3: letterbox")
+        << 16.0 / 9.0 << 640 << 480 << 4.0 / 3.0 << QList<int>{640, 360, 0, 60};
+    QTest::newRow("4:3 into 16:9: pillarbox")
+        << 4.0 / 3.0 << 1280 << 720 << 16.0 / 9.0 << QList<int>{960, 720, 160, 0};
+    QTest::newRow("upright phone into 4:3, bars even")
+        << 9.0 / 16.0 << 640 << 480 << 4.0 / 3.0 << QList<int>{270, 480, 184, 0};
+    QTest::newRow("same shape fills")
+        << 16.0 / 9.0 << 1280 << 720 << 16.0 / 9.0 << QList<int>{1280, 720, 0, 0};
+    QTest::newRow("under 1 % off fills")
+        << 1.34 << 640 << 480 << 4.0 / 3.0 << QList<int>{640, 480, 0, 0};
+    QTest::newRow("4:3 into a 720x576 frame shown at 16:9")
+        << 4.0 / 3.0 << 720 << 576 << 16.0 / 9.0 << QList<int>{540, 576, 90, 0};
+    QTest::newRow("16:9 into a 720x576 frame shown at 16:9")
+        << 16.0 / 9.0 << 720 << 576 << 16.0 / 9.0 << QList<int>{720, 576, 0, 0};
+    QTest::newRow("unknown shape fills")
+        << 0.0 << 320 << 240 << 4.0 / 3.0 << QList<int>{320, 240, 0, 0};
+}
+
+void TestEncoderParts::fitsPicturesKeepingTheirShape() {
+    QFETCH(double, aspect);
+    QFETCH(int, frameWidth);
+    QFETCH(int, frameHeight);
+    QFETCH(double, frameAspect);
+    QFETCH(QList<int>, placement);
+    const Placement placed = FitPicture(aspect, frameWidth, frameHeight, frameAspect);
+    QCOMPARE((QList<int>{placed.width, placed.height, placed.x, placed.y}), placement);
+}
+
+void TestEncoderParts::picturesAreMadeWholeUprightAndFitted() {
+    // A camcorder's interlaced 16:9 DVD picture, a phone's upright clip and a
+    // progressive clip of the frame's own shape, into a 640x480 frame.
+    std::vector<InputFacts> inputs = Inputs({2.0, 2.0, 2.0});
+    inputs[0].width = 720;
+    inputs[0].height = 576;
+    inputs[0].sarNum = 64;
+    inputs[0].sarDen = 45;
+    inputs[0].fieldOrder = "tt";
+    inputs[1].width = 1920;
+    inputs[1].height = 1080;
+    inputs[1].rotation = 90;
+    inputs[1].fieldOrder = "progressive";
+    const EncoderOptions options =
+        ParseArguments(Args(QStringLiteral("a b c -o /out/j.avi -oac pcm -ovc lavc -lavcopts "
+                                           "vcodec=mpeg4:autoaspect -vf scale=640:480")));
+    const FfmpegPlan plan = BuildFfmpegPlan(options, inputs);
+    const QString args = Joined(plan.args);
+    QVERIFY2(args.contains(
+                 QLatin1String("[0:v:0]bwdif=mode=send_frame:parity=tff:deint=all,scale=640:360,"
+                               "pad=640:480:0:60,setsar=1,fps=fps=30/1:start_time=0")),
+             qPrintable(args));
+    // ffmpeg turns the phone's picture upright as it reads it; upright, it is fitted.
+    QVERIFY2(args.contains(QLatin1String("[1:v:0]scale=270:480,pad=640:480:184:0,setsar=1,")),
+             qPrintable(args));
+    QVERIFY2(args.contains(QLatin1String("[2:v:0]scale=640:480,setsar=1,")), qPrintable(args));
+    // autoaspect: the frame is shown with square pixels, its own shape.
+    QVERIFY2(!args.contains(QLatin1String("-aspect")), qPrintable(args));
+    QCOMPARE(plan.frameAspect, 4.0 / 3.0);
+
+    // A part that starts inside the phone's clip fits it the same way.
+    const PartedPlan parted =
+        BuildPartedPlan(plan, inputs, options.output, {"/p0", "/p1"}, "/sound", "/list");
+    const QString second = Joined(parted.runs[1].args);
+    QVERIFY2(second.contains(QLatin1String("scale=270:480,pad=640:480:184:0,setsar=1,")),
+             qPrintable(second));
+}
+
+void TestEncoderParts::soundStartsWhereTheEncoderDelayEnds_data() {
+    QTest::addColumn<QString>("audio");
+    QTest::addColumn<int>("sourceRate");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QString>("tail"); // what follows the joined sound
+
+    QTest::newRow("MP3 at 44.1 kHz")
+        << "-oac mp3lame" << 44100 << 44100 << "[joined];[joined]atrim=start_sample=1105[aout]";
+    QTest::newRow("MP3 at 8 kHz, the same samples")
+        << "-oac mp3lame" << 8000 << 8000 << "[joined];[joined]atrim=start_sample=1105[aout]";
+    QTest::newRow("MP3 has no 96 kHz: 48 kHz")
+        << "-oac mp3lame" << 96000 << 48000 << "[joined];[joined]atrim=start_sample=1105[aout]";
+    QTest::newRow("AC-3") << "-oac lavc -lavcopts acodec=ac3" << 48000 << 48000
+                          << "[joined];[joined]atrim=start_sample=256[aout]";
+    QTest::newRow("MP2 has no 8 kHz: 16 kHz")
+        << "-oac lavc" << 8000 << 16000 << "[joined];[joined]atrim=start_sample=481[aout]";
+    QTest::newRow("WMA at 8 kHz, one short frame")
+        << "-oac lavc -lavcopts acodec=wmav2" << 8000 << 8000
+        << "[joined];[joined]atrim=start_sample=512[aout]";
+    QTest::newRow("PCM has no delay") << "-oac pcm" << 96000 << 96000 << "[aout] -map";
+}
+
+void TestEncoderParts::soundStartsWhereTheEncoderDelayEnds() {
+    QFETCH(QString, audio);
+    QFETCH(int, sourceRate);
+    QFETCH(int, rate);
+    QFETCH(QString, tail);
+    std::vector<InputFacts> inputs = Inputs({1.0, 1.0});
+    for (InputFacts& input : inputs)
+        input.sampleRate = sourceRate;
+    const EncoderOptions options =
+        ParseArguments(Args(QStringLiteral("a b -o /out/j.avi -ovc lavc ") + audio));
+    const FfmpegPlan plan = BuildFfmpegPlan(options, inputs);
+    QCOMPARE(plan.sampleRate, rate);
+    const QString args = Joined(plan.args);
+    QVERIFY2(args.contains(QLatin1String("concat=n=2:v=1:a=1[vout]") + tail), qPrintable(args));
+    QVERIFY2(args.contains(QStringLiteral("aresample=%1:").arg(rate)), qPrintable(args));
+
+    // Cut into parts, the sound run leaves out the same samples of all the sound.
+    const PartedPlan parted =
+        BuildPartedPlan(plan, inputs, options.output, {"/p0", "/p1"}, "/sound", "/list");
+    const QString sound = Joined(parted.runs.back().args);
+    QVERIFY2(sound.contains(QLatin1String("concat=n=2:v=0:a=1") +
+                            QString(tail)
+                                .remove(QLatin1String("[joined];[joined]"))
+                                .replace(QLatin1String("atrim"), QLatin1String(",atrim"))),
+             qPrintable(sound));
+}
+
 void TestEncoderParts::containerFollowsExtension_data() {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("videoEncoder");
@@ -389,6 +572,22 @@ void TestEncoderParts::explainsFailures() {
     QCOMPARE(QString::fromStdString(ExplainFfmpegFailure(errorText.toStdString(), plan)), message);
 }
 
+void TestEncoderParts::anEmptyOutputIsAFailure() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string empty = dir.filePath(QStringLiteral("empty.avi")).toStdString();
+    const std::string written = dir.filePath(QStringLiteral("written.avi")).toStdString();
+    QVERIFY(QFile(QString::fromStdString(empty)).open(QIODevice::WriteOnly));
+    QFile file(QString::fromStdString(written));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("RIFF") == 4);
+    file.close();
+    QVERIFY(WroteNothing(dir.filePath(QStringLiteral("missing.avi")).toStdString()));
+    QVERIFY(WroteNothing(empty));
+    QVERIFY(!WroteNothing(written));
+    // A device named as output holds nothing afterwards, yet was written.
+    QVERIFY(!WroteNothing("/dev/null"));
+}
+
 void TestEncoderParts::copiedVideoJoinsThroughAFileList() {
     // Copied streams cannot be filtered: the concat demuxer reads a list whose
     // relative names would count from the list's own folder, and whose quotes
@@ -418,6 +617,19 @@ void TestEncoderParts::copiedVideoJoinsThroughAFileList() {
     QVERIFY(
         args.join(QLatin1Char(' ')).contains(QLatin1String("-f concat -safe 0 -i file:/tmp/list")));
     QVERIFY(args.join(QLatin1Char(' ')).contains(QLatin1String("-c:v copy -c:a pcm_s16le")));
+}
+
+void TestEncoderParts::copiedSoundKeepsThePictureShape() {
+    // With the sound copied one chain fits every picture, as the first asks.
+    const EncoderOptions options = ParseArguments(
+        Args(QStringLiteral("a b -o /out/j.avi -ovc lavc -oac copy -vf scale=640:480")));
+    std::vector<InputFacts> inputs = Inputs({1.0, 1.0});
+    inputs[0].width = 1280;
+    inputs[0].height = 720;
+    const FfmpegPlan plan = BuildFfmpegPlan(options, inputs, "/tmp/list", "/home/ann");
+    QVERIFY2(Joined(plan.args).contains(
+                 QLatin1String("-vf scale=640:360,pad=640:480:0:60,setsar=1,fps=30/1")),
+             qPrintable(Joined(plan.args)));
 }
 
 void TestEncoderParts::partsForAJob_data() {
@@ -509,7 +721,8 @@ void TestEncoderParts::partsCutThePictureAndKeepTheSoundWhole() {
                  sound.contains(QLatin1String("anullsrc")) &&
                  !sound.contains(QLatin1String("[2:a:0]")),
              qPrintable(sound));
-    QVERIFY(sound.contains(QLatin1String("concat=n=3:v=0:a=1[aout] -map [aout] -c:a libmp3lame")));
+    QVERIFY(sound.contains(QLatin1String(
+        "concat=n=3:v=0:a=1,atrim=start_sample=1105[aout] -map [aout] -c:a libmp3lame")));
     QVERIFY(sound.endsWith(QLatin1String("-f avi -y file:/sound")));
 
     // The parts one after another, the sound beside them, copied.

@@ -3,11 +3,11 @@
 // the program builds, and checks every output with libmediainfo. Jobs run as
 // one ffmpeg run and cut into parts run at once (forced for these short clips).
 
-#include "encoder/ffmpegCommand.h"
-#include "encoder/partedPlan.h"
+#include "core/base/iniFile.h"
 #include "core/engine/optionBuilder.h"
 #include "core/profiles/encodingChoices.h"
-#include "core/base/iniFile.h"
+#include "encoder/ffmpegCommand.h"
+#include "encoder/partedPlan.h"
 #include "tests/support/testAppDir.h"
 #include "tests/support/testMedia.h"
 
@@ -696,6 +696,33 @@ void TestEncoderRuns::partsFitTogetherFrameForFrame_data() {
         << QStringList{paths.at(0), paths.at(1)} << conversion << 3;
     QTest::newRow("four inputs cut near their starts")
         << intermediates(4) << QString::fromLatin1(kExample1) << 3;
+
+    // Pieces that are deinterlaced, turned upright and fitted into the frame
+    // give the same frames when cut.
+    const QString woven = m_dir.filePath(QStringLiteral("six seconds woven.mpg"));
+    const QString phone = m_dir.filePath(QStringLiteral("six seconds upright.mp4"));
+    auto ffmpeg = [](const QStringList& args) {
+        QProcess process;
+        process.start(
+            QStringLiteral("ffmpeg"),
+            QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} +
+                args);
+        return process.waitForFinished(60000) && process.exitCode() == 0;
+    };
+    QVERIFY(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                    QStringLiteral("testsrc2=s=352x288:r=50:d=6,tinterlace=interleave_top"),
+                    QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-flags"),
+                    QStringLiteral("+ildct+ilme"), QStringLiteral("-f"), QStringLiteral("vob"),
+                    woven}));
+    // ffmpeg keeps a rotation tag only when it copies the picture.
+    const QString flat = m_dir.filePath(QStringLiteral("six seconds flat.mp4"));
+    QVERIFY(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                    QStringLiteral("testsrc2=s=320x180:r=30:d=6"), QStringLiteral("-c:v"),
+                    QStringLiteral("mpeg4"), flat}));
+    QVERIFY(ffmpeg({QStringLiteral("-i"), flat, QStringLiteral("-c"), QStringLiteral("copy"),
+                    QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=270"), phone}));
+    QTest::newRow("an interlaced MPEG-2 and a turned phone clip, fitted")
+        << QStringList{woven, phone} << conversion << 3;
 }
 
 void TestEncoderRuns::partsFitTogetherFrameForFrame() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/engine/jobHost.h"
+#include "core/engine/jobView.h"
 #include "core/engine/joinJob.h"
 #include "core/engine/powerOff.h"
 #include "core/profiles/encodingChoices.h"
@@ -27,18 +27,17 @@ public:
     void powerOff() override { ++requests; }
 };
 
-// The window side of a job for core tests: the output box, the profile name,
-// and a record of focus changes, locking and closing.
-class RecordingHost final : public JobHost {
+// The window side of a job for core tests: the output box, the profile name
+// (what Start puts into the request), and a record of focus changes, locking
+// and closing.
+class RecordingView final : public JobView {
 public:
     QString output;
     QString profile;
     QStringList events; // "focus list", "focus output", "lock", "unlock", "close"
     bool locked = false;
 
-    QString outputFileText() const override { return output; }
     void setOutputFileText(const QString& text) override { output = text; }
-    QString profileName() const override { return profile; }
     void focusTaskList() override { events << QStringLiteral("focus list"); }
     void focusOutputFile() override { events << QStringLiteral("focus output"); }
     void LockControls() override {
@@ -83,7 +82,7 @@ struct Fixture {
     FakePrompter prompter;
     RecordingOpener opener;
     FakePowerOff powerOff;
-    RecordingHost host;
+    RecordingView view;
     std::unique_ptr<JoinJob> job;
     QStringList commands;
 
@@ -95,7 +94,7 @@ struct Fixture {
         preferences.overwrite = OverwritePolicy::Ask;
         preferences.openDir = true;
         choices.outputExt = QStringLiteral(".avi");
-        host.output = app.filePath(QStringLiteral("out/joined.avi"));
+        view.output = app.filePath(QStringLiteral("out/joined.avi"));
         JoinJobContext context;
         context.info = app.info();
         context.tasks = &tasks;
@@ -104,11 +103,14 @@ struct Fixture {
         context.prompter = &prompter;
         context.opener = &opener;
         context.powerOff = &powerOff;
-        context.host = &host;
+        context.view = &view;
         job = std::make_unique<JoinJob>(context);
         QObject::connect(job.get(), &JoinJob::encoderStarted,
                          [this](const QString& text) { commands << text; });
     }
+
+    // Start, as the window asks for it.
+    void start() { job->start({view.output, view.profile, JobRequest::EntriesOf(tasks)}); }
 
     // A small profile: MPEG-4 video and MP3 audio in AVI at 320x240, selected
     // as if the profile had been loaded.
@@ -129,7 +131,7 @@ value0=6
 [Channels]
 value0=2
 )");
-        host.profile = QStringLiteral("Fixture");
+        view.profile = QStringLiteral("Fixture");
         choices.outputExt = QStringLiteral(".avi");
         for (SettingBox box :
              {SettingBox::Vcodec, SettingBox::VideoSize, SettingBox::Aspect, SettingBox::Acodec,

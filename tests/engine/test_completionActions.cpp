@@ -5,6 +5,7 @@
 #include "tests/support/recordingOpener.h"
 
 #include <QTest>
+#include <optional>
 
 class TestCompletionActions final : public QObject {
     Q_OBJECT
@@ -57,9 +58,11 @@ private slots:
             // The folder opens only after the message is dismissed.
             QVERIFY(opener.paths.isEmpty());
         };
-        const CompletionResult result =
-            RunCompletionActions(preferences, output, prompter, opener, powerOff);
-        QCOMPARE(result == CompletionResult::ProgramCloses, closes);
+        std::optional<CompletionResult> result;
+        RunCompletionActions(preferences, output, prompter, opener, powerOff,
+                             [&](CompletionResult r) { result = r; });
+        QVERIFY(result.has_value());
+        QCOMPARE(*result == CompletionResult::ProgramCloses, closes);
         QCOMPARE(powerOff.requests, powerOffs);
         QStringList shown;
         for (const auto& m : prompter.messages) {

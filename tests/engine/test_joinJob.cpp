@@ -71,7 +71,7 @@ private slots:
         Fixture f(false);
         for (int i = 0; i < entries; ++i)
             f.addEntry(f.app.filePath(QStringLiteral("in%1.avi").arg(i)));
-        f.host.output = output.replace(QLatin1Char('@'), f.app.path());
+        f.view.output = output.replace(QLatin1Char('@'), f.app.path());
         f.choices.box(SettingBox::Acodec).entries = {acodec};
         f.choices.box(SettingBox::Acodec).selected = 0;
         f.choices.box(SettingBox::Abitrate).typedText = QStringLiteral("12.5");
@@ -79,10 +79,10 @@ private slots:
             f.app.writeFile(QStringLiteral("out/a.avi"), "old");
         f.prompter.answers = {false};
 
-        f.job->start();
+        f.start();
         QCOMPARE(f.shown(), QStringList{message});
-        QCOMPARE(f.host.events, focus);
-        QCOMPARE(f.host.output, outputAfter.replace(QLatin1Char('@'), f.app.path()));
+        QCOMPARE(f.view.events, focus);
+        QCOMPARE(f.view.output, outputAfter.replace(QLatin1Char('@'), f.app.path()));
         QCOMPARE(int(f.job->state()), int(JobState::Idle));
         QVERIFY(f.commands.isEmpty());
         QVERIFY(!f.job->progress().progressPanelShown);
@@ -118,19 +118,19 @@ private slots:
         f.addEntry(f.app.filePath(QStringLiteral("in0.avi")));
         f.addEntry(f.app.filePath(QStringLiteral("in1.avi")));
         f.choices.outputExt = outputExt;
-        f.host.output = f.app.filePath(QStringLiteral("out/") + name);
+        f.view.output = f.app.filePath(QStringLiteral("out/") + name);
         QSignalSpy ended(f.job.get(), &JoinJob::ended);
 
-        f.job->start();
-        QCOMPARE(f.host.output, f.app.filePath(QStringLiteral("out/") + nameAfter));
-        QCOMPARE(f.host.events.last(), QStringLiteral("lock"));
+        f.start();
+        QCOMPARE(f.view.output, f.app.filePath(QStringLiteral("out/") + nameAfter));
+        QCOMPARE(f.view.events.last(), QStringLiteral("lock"));
         QVERIFY(ended.wait(5000));
         QCOMPARE(f.shown(),
                  QStringList{QStringLiteral("Corvane|Error. Please re-install Corvane")});
         QCOMPARE(int(f.prompter.messages.first().kind), int(FakePrompter::Kind::Plain));
         QCOMPARE(f.status(0), QStringLiteral("Converting"));
         QCOMPARE(f.status(1), QStringLiteral("OK"));
-        QCOMPARE(f.host.events.last(), QStringLiteral("unlock"));
+        QCOMPARE(f.view.events.last(), QStringLiteral("unlock"));
         QCOMPARE(int(f.job->state()), int(JobState::Idle));
         QVERIFY(!f.job->progress().progressPanelShown);
         QVERIFY(!f.job->progress().timerActive());
@@ -158,7 +158,7 @@ private slots:
         f.addEntry(f.app.filePath(QStringLiteral("in1.avi")));
         f.preferences.tempDir = setting.replace(QLatin1Char('@'), f.app.path());
         QSignalSpy ended(f.job.get(), &JoinJob::ended);
-        f.job->start();
+        f.start();
         QVERIFY(ended.wait(5000));
         const QString folder = used.replace(QLatin1Char('@'), f.app.path());
         QCOMPARE(f.job->tempFolder(), folder);
@@ -174,14 +174,14 @@ private slots:
         f.addEntry(f.app.filePath(QStringLiteral("in1.avi")));
         f.preferences.tempDir = f.app.filePath(QStringLiteral("no/such/tmp"));
         f.app.writeFile(QStringLiteral("temp"), "a file where the folder should be");
-        f.job->start();
+        f.start();
         QCOMPARE(f.prompter.messages.size(), 1);
         QCOMPARE(int(f.prompter.messages.first().kind), int(FakePrompter::Kind::Error));
         QCOMPARE(f.prompter.messages.first().text,
                  QStringLiteral("Could not create the temp folder ") +
                      f.app.filePath(QStringLiteral("temp/")) + QStringLiteral(": File exists"));
-        QCOMPARE(f.host.events.last(), QStringLiteral("unlock"));
-        QVERIFY(!f.host.locked);
+        QCOMPARE(f.view.events.last(), QStringLiteral("unlock"));
+        QVERIFY(!f.view.locked);
         QCOMPARE(int(f.job->state()), int(JobState::Idle));
         QVERIFY(!f.job->progress().progressPanelShown);
         QVERIFY(!f.job->progress().timerActive());

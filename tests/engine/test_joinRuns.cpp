@@ -40,7 +40,7 @@ class TestJoinRuns final : public QObject {
 
     static void runToEnd(Fixture& f) {
         QSignalSpy ended(f.job.get(), &JoinJob::ended);
-        f.job->start();
+        f.start();
         QVERIFY(ended.wait(90000));
     }
 
@@ -62,11 +62,11 @@ private slots:
         addClips(f, 3);
         QDir().mkpath(f.app.filePath(QStringLiteral("out dir")));
         f.preferences.tempDir = f.app.filePath(QStringLiteral("work"));
-        f.host.output = f.app.filePath(QStringLiteral("out dir/my join"));
+        f.view.output = f.app.filePath(QStringLiteral("out dir/my join"));
         runToEnd(f);
 
         const QString output = f.app.filePath(QStringLiteral("out dir/my join.avi"));
-        QCOMPARE(f.host.output, output);
+        QCOMPARE(f.view.output, output);
         QCOMPARE(f.shown(),
                  QStringList{QStringLiteral("Complete|The joining is completed successfully.")});
         QCOMPARE(f.opener.paths, QStringList{f.app.filePath(QStringLiteral("out dir"))});
@@ -92,7 +92,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(f.status(i), QStringLiteral("Complete"));
         QCOMPARE(intermediatesIn(temp), QStringList());
-        QCOMPARE(f.host.events.last(), QStringLiteral("unlock"));
+        QCOMPARE(f.view.events.last(), QStringLiteral("unlock"));
         QCOMPARE(f.job->progress().total.shown(), 100);
 
         const MediaFacts facts = ReadMediaFacts(output);
@@ -159,9 +159,9 @@ private slots:
         QCOMPARE(f.commands.size(), runs);
         QCOMPARE(intermediatesIn(f.job->tempFolder()), QStringList());
         if (!outputMayRemain)
-            QVERIFY(!QFileInfo::exists(f.host.output));
+            QVERIFY(!QFileInfo::exists(f.view.output));
         QCOMPARE(int(f.job->state()), int(JobState::Idle));
-        QCOMPARE(f.host.events.last(), QStringLiteral("unlock"));
+        QCOMPARE(f.view.events.last(), QStringLiteral("unlock"));
         QVERIFY(!f.job->progress().progressPanelShown);
         QVERIFY(!f.job->progress().timerActive());
         expectNoEncoderLeft(f);
@@ -187,8 +187,8 @@ private slots:
         QCOMPARE(f.status(1), QStringLiteral("Error"));
         QCOMPARE(f.commands.size(), 2);
         QCOMPARE(intermediatesIn(f.job->tempFolder()), QStringList());
-        QVERIFY(!QFileInfo::exists(f.host.output));
-        QCOMPARE(f.host.events.last(), QStringLiteral("unlock"));
+        QVERIFY(!QFileInfo::exists(f.view.output));
+        QCOMPARE(f.view.events.last(), QStringLiteral("unlock"));
         QVERIFY(!f.job->progress().progressPanelShown);
     }
 
@@ -198,7 +198,7 @@ private slots:
         Fixture f(true);
         f.useFixtureProfile();
         addClips(f, 2);
-        f.host.output = f.app.filePath(QStringLiteral("gone/joined.avi"));
+        f.view.output = f.app.filePath(QStringLiteral("gone/joined.avi"));
         QDir().mkpath(f.app.filePath(QStringLiteral("gone")));
         QObject::connect(&f.tasks, &TaskListModel::dataChanged, f.job.get(), [&f] {
             if (f.status(0) == QLatin1String("Waiting for joining"))
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(f.prompter.messages.size(), 1);
         QCOMPARE(f.prompter.messages.first().caption, QStringLiteral("Joining Failed"));
         QVERIFY(f.prompter.messages.first().text.startsWith(
-            QStringLiteral("Could not write the output file ") + f.host.output + QLatin1Char('.')));
+            QStringLiteral("Could not write the output file ") + f.view.output + QLatin1Char('.')));
         QCOMPARE(f.status(0), QStringLiteral("Error"));
         QCOMPARE(f.status(1), QStringLiteral("Error"));
         QCOMPARE(intermediatesIn(f.job->tempFolder()), QStringList());
@@ -220,10 +220,10 @@ private slots:
         f.useFixtureProfile();
         addClips(f, 2);
         f.preferences.overwrite = OverwritePolicy::Rename;
-        f.host.output = f.app.writeFile(QStringLiteral("out/joined.avi"), "first");
+        f.view.output = f.app.writeFile(QStringLiteral("out/joined.avi"), "first");
         f.app.writeFile(QStringLiteral("out/joined_1.avi"), "second");
         runToEnd(f);
-        QCOMPARE(f.host.output, f.app.filePath(QStringLiteral("out/joined.avi")));
+        QCOMPARE(f.view.output, f.app.filePath(QStringLiteral("out/joined.avi")));
         QVERIFY(f.commands.last().contains(
             QStringLiteral(" -o \"") + f.app.filePath(QStringLiteral("out/joined_2.avi")) + '"'));
         auto content = [&f](const char* name) {
@@ -247,7 +247,7 @@ private slots:
         runToEnd(f);
         QCOMPARE(f.powerOff.requests, 1);
         QCOMPARE(f.prompter.messages.size(), 0);
-        QCOMPARE(f.host.events.last(), QStringLiteral("close"));
+        QCOMPARE(f.view.events.last(), QStringLiteral("close"));
         QVERIFY(f.opener.paths.isEmpty());
     }
 
@@ -261,13 +261,13 @@ private slots:
                          [&f] { QVERIFY(f.job->deferWindowClose()); });
         QStringList eventsAtMessage;
         f.prompter.onMessage = [&](const FakePrompter::Message&) {
-            eventsAtMessage = f.host.events;
+            eventsAtMessage = f.view.events;
         };
         runToEnd(f);
         QCOMPARE(f.shown(),
                  QStringList{QStringLiteral("Complete|The joining is completed successfully.")});
         QVERIFY(!eventsAtMessage.contains(QStringLiteral("close")));
-        QCOMPARE(f.host.events.last(), QStringLiteral("close"));
+        QCOMPARE(f.view.events.last(), QStringLiteral("close"));
     }
 };
 

@@ -1,10 +1,10 @@
-#include "gui/mainwindow/mainForm.h"
-#include "gui/mainwindow/jobWindowBinding.h"
 #include "core/engine/optionBuilder.h"
 #include "core/profiles/encodingChoices.h"
 #include "core/profiles/profileCatalogue.h"
 #include "core/shell/preferences.h"
 #include "core/tasks/taskListModel.h"
+#include "gui/mainwindow/jobWindowBinding.h"
+#include "gui/mainwindow/mainForm.h"
 #include "tests/engine/jobFixtures.h"
 #include "tests/support/fakeDialogs.h"
 #include "tests/support/fakePrompter.h"
@@ -63,7 +63,7 @@ struct WindowFixture {
         preferences.overwrite = OverwritePolicy::Ask;
         form = std::make_unique<TMainForm>(app.info(), &model, &prompter, &opener, &fileDialogs,
                                            &folderChooser);
-        binding = JobWindowBinding::bind(
+        binding = new JobWindowBinding(
             {app.info(), &model, &choices, &preferences, &prompter, &opener, &powerOff, nullptr},
             form.get());
         QObject::connect(&binding->job(), &JoinJob::encoderStarted,

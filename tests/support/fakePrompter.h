@@ -19,23 +19,41 @@ public:
     };
 
     QList<Message> messages;
-    QList<bool> answers;      // answers to questions, taken from the front
+    QList<bool> answers;       // answers to questions, taken from the front
     bool defaultAnswer = true; // when no answer is queued
+    // With holdQuestions, questions stay open: the test answers them later by
+    // calling the held continuations.
+    bool holdQuestions = false;
+    QList<Answered> heldAnswers;
     // Called after each message is recorded, e.g. to look at the windows while a box "is open".
     std::function<void(const Message&)> onMessage;
 
-    void information(const QString& caption, const QString& text) override {
+    // Boxes are closed at once: each continuation runs before the call returns.
+    void information(const QString& caption, const QString& text, Closed closed = {}) override {
         record(Kind::Information, caption, text);
+        if (closed)
+            closed();
     }
-    bool question(const QString& caption, const QString& text) override {
+    void question(const QString& caption, const QString& text, Answered answered) override {
         record(Kind::Question, caption, text);
-        return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+        if (holdQuestions) {
+            // Left open, as a real box is, until the test answers it.
+            heldAnswers.append(std::move(answered));
+            return;
+        }
+        const bool yes = answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+        if (answered)
+            answered(yes);
     }
-    void error(const QString& caption, const QString& text) override {
+    void error(const QString& caption, const QString& text, Closed closed = {}) override {
         record(Kind::Error, caption, text);
+        if (closed)
+            closed();
     }
-    void plain(const QString& caption, const QString& text) override {
+    void plain(const QString& caption, const QString& text, Closed closed = {}) override {
         record(Kind::Plain, caption, text);
+        if (closed)
+            closed();
     }
 
     QStringList texts() const {

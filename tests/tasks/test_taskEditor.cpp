@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -37,6 +38,17 @@ QString pattern(const QList<bool>& flags) {
     for (bool f : flags)
         text += f ? QLatin1Char('x') : QLatin1Char('.');
     return text;
+}
+
+} // namespace
+
+namespace {
+
+// Adds one file and returns whether a row was added; the fake answers at once.
+bool addNow(TaskEditor& editor, const QString& path) {
+    std::optional<bool> added;
+    editor.AddTaskFile(path, [&](bool result) { added = result; });
+    return added.value_or(false);
 }
 
 } // namespace
@@ -98,7 +110,7 @@ private slots:
         TaskEditor editor(model, prompter, QStringLiteral("Corvane"));
         QSignalSpy adding(&editor, &TaskEditor::addingFile);
         const QString path = copyOfClip(QStringLiteral("single/My clip.v2.avi"));
-        QVERIFY(editor.AddTaskFile(path));
+        QVERIFY(addNow(editor, path));
         QCOMPARE(adding.count(), 1);
         ltvItemData item;
         model.ReadTaskItem(0, TaskField::All, item);
@@ -128,12 +140,38 @@ private slots:
         TaskEditor editor(model, prompter, QStringLiteral("Corvane"));
         const QString path = copyOfClip(QStringLiteral("dup/a.avi"));
         editor.AddTaskFile(path);
-        QCOMPARE(editor.AddTaskFile(path), answer);
+        QCOMPARE(addNow(editor, path), answer);
         QCOMPARE(model.count(), rows);
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0].kind, FakePrompter::Kind::Question);
         QCOMPARE(prompter.messages[0].caption, QStringLiteral("Already Listed"));
         QCOMPARE(prompter.messages[0].text, DuplicateText);
+    }
+
+    // A real question box does not block: files offered while it is open wait
+    // behind the file it asks about, so the list keeps the order they came in.
+    void filesWaitForAnOpenQuestion() {
+        TaskListModel model;
+        FakePrompter prompter;
+        TaskEditor editor(model, prompter, QStringLiteral("Corvane"));
+        const QString a = copyOfClip(QStringLiteral("held/a.avi"));
+        const QString b = copyOfClip(QStringLiteral("held/b.avi"));
+        editor.AddFiles({a});
+        prompter.holdQuestions = true;
+        editor.AddDropped({a, b});
+        QVERIFY(editor.busy());
+        QCOMPARE(model.count(), 1);
+        QCOMPARE(prompter.heldAnswers.size(), 1);
+        prompter.heldAnswers.takeFirst()(true);
+        QTRY_VERIFY(!editor.busy());
+        QStringList listed;
+        for (int row = 0; row < model.count(); ++row) {
+            ltvItemData item;
+            model.ReadTaskItem(row, TaskField::Caption, item);
+            listed << item.InputFile;
+        }
+        QCOMPARE(listed, QStringList({a, a, b}));
+        QVERIFY(editor.listButtonsEnabled());
     }
 
     void pathsDifferingInCaseAreNoDuplicates() {
