@@ -45,7 +45,8 @@ pid_t Spawn(const std::vector<std::string>& argv, int outFd, int errFd) {
 std::vector<ChildResult>
 RunTogether(const std::vector<std::vector<std::string>>& argvs,
             const std::function<void(std::size_t, const std::string&)>& onOutput,
-            const std::function<void()>& onTick, int tickMs) {
+            const std::function<void()>& onTick, int tickMs,
+            const std::function<void(std::size_t, const std::string&)>& onErrorText) {
     struct Child {
         pid_t pid = -1;
         int pipes = 0; // of its two, how many are still open
@@ -131,6 +132,8 @@ RunTogether(const std::vector<std::vector<std::string>>& argvs,
                     if (onOutput && result.outputText.size() > 64 * 1024)
                         result.outputText.clear(); // streamed already; no need to keep it
                 } else {
+                    if (onErrorText)
+                        onErrorText(i, chunk);
                     result.errorText += chunk;
                     // Keep the tail only: some muxers complain on every packet.
                     if (result.errorText.size() > 64 * 1024)

@@ -28,11 +28,13 @@ ChildResult RunStreaming(const std::vector<std::string>& argv,
 // Runs several programs at the same time, each as RunStreaming does; the
 // standard output of the i-th goes to onOutput(i, chunk). When one fails, the
 // others are killed, since their work is wasted. Returns the results in order;
-// a killed one has exit code -1.
+// a killed one has exit code -1. `onErrorText` (when given) sees all of each
+// one's standard error as it arrives, not only the tail that is kept.
 std::vector<ChildResult>
 RunTogether(const std::vector<std::vector<std::string>>& argvs,
             const std::function<void(std::size_t, const std::string&)>& onOutput,
-            const std::function<void()>& onTick, int tickMs);
+            const std::function<void()>& onTick, int tickMs,
+            const std::function<void(std::size_t, const std::string&)>& onErrorText = {});
 
 // The last non-empty line of a text, trimmed.
 std::string LastLine(const std::string& text);

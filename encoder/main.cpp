@@ -7,11 +7,11 @@
 #include "encoder/options.h"
 #include "encoder/partedPlan.h"
 #include "encoder/probe.h"
+#include "encoder/readCheck.h"
 #include "encoder/runFailure.h"
 #include "encoder/scratchFile.h"
 #include "encoder/statusLine.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -141,12 +141,17 @@ int Encode(const std::vector<std::string>& args) {
     const EncoderOptions options = ParseArguments(args);
     const std::optional<int> forcedParts = ForcedParts();
     Say("Corvane encoder (MEncoder options, FFmpeg engine)\n");
+    // Status lines from the start, whatever follows; stopped before the last line.
+    StatusBeat status(Say, [] { return WrittenOutputTaken(STDOUT_FILENO); });
+    status.start();
 
     const std::vector<InputFacts> inputs = ProbeInputs(options.inputs);
     for (std::size_t i = 0; i < inputs.size(); ++i)
         Say("Input " + std::to_string(i + 1) + ": " + inputs[i].path + " (" + Describe(inputs[i]) +
             ")\n");
     RefuseOutputOverInput(options.output, inputs);
+    const bool nameFiles = inputs.size() > 1;
+    RefuseUnreadableInputs(inputs, nameFiles);
 
     char folder[4096];
     const std::string currentFolder = getcwd(folder, sizeof folder) ? folder : ".";
@@ -196,20 +201,14 @@ int Encode(const std::vector<std::string>& args) {
         }
     }
 
-    const auto started = std::chrono::steady_clock::now();
-    auto elapsed = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    };
-    StatusFields status;
-    status.totalSeconds = plan.totalSeconds;
-    status.videoKbps = plan.videoKbps;
-    status.audioKbps = plan.audioKbps;
-    double lastSaid = -1;
-    auto sayStatus = [&] {
-        status.elapsedSeconds = elapsed();
-        Say(FormatStatusLine(status));
-        lastSaid = status.elapsedSeconds;
-    };
+    status.update(
+        [&](StatusFields& fields) {
+            fields.totalSeconds = plan.totalSeconds;
+            fields.videoKbps = plan.videoKbps;
+            fields.audioKbps = plan.audioKbps;
+        },
+        false);
+    status.restartClock();
     // The position is what all runs have written together, and only moves
     // forward, whatever a muxer reports first.
     std::vector<ProgressReport> latest(runs.size());
@@ -223,21 +222,29 @@ int Encode(const std::vector<std::string>& args) {
                 sum.frames += part.frames;
                 sum.bytes += part.bytes;
             }
-            status.seconds = std::max(status.seconds, sum.seconds);
-            status.frames = std::max(status.frames, sum.frames);
-            status.bytes = std::max(status.bytes, sum.bytes);
-            sayStatus();
+            status.update(
+                [&](StatusFields& fields) {
+                    fields.seconds = std::max(fields.seconds, sum.seconds);
+                    fields.frames = std::max(fields.frames, sum.frames);
+                    fields.bytes = std::max(fields.bytes, sum.bytes);
+                },
+                true);
         });
-    sayStatus();
+    // ffmpeg reports damaged input on standard error and goes on regardless.
+    std::vector<DamageWatch> watches;
+    for (const std::vector<std::string>& run : runs)
+        watches.push_back(WatchRun(run, inputs));
 
     const std::vector<ChildResult> results = RunTogether(
-        runs, [&](std::size_t i, const std::string& chunk) { readers[i].feed(chunk); },
-        [&] {
-            // Keep talking while ffmpeg is quiet, so the reader never waits long.
-            if (elapsed() - lastSaid >= 0.4)
-                sayStatus();
-        },
-        200);
+        runs, [&](std::size_t i, const std::string& chunk) { readers[i].feed(chunk); }, nullptr,
+        200, [&](std::size_t i, const std::string& chunk) { watches[i].feed(chunk); });
+    for (DamageWatch& watch : watches) {
+        watch.finish();
+        if (const std::optional<std::string> reason = watch.reason()) {
+            RemovePartialOutput(options.output);
+            throw Failure(*reason);
+        }
+    }
     if (const ChildResult* failed = FailedRun(results))
         Fail(*failed, plan, options.output);
     if (!assembly.empty()) {
@@ -250,10 +257,16 @@ int Encode(const std::vector<std::string>& args) {
         throw Failure("ffmpeg wrote no output to '" + options.output + "'");
     }
     // The last line stands for the whole output, written.
-    status.totalSeconds = status.seconds;
-    sayStatus();
+    status.stop();
+    StatusFields last;
+    status.update(
+        [&](StatusFields& fields) {
+            fields.totalSeconds = fields.seconds;
+            last = fields;
+        },
+        true);
     Say("\n\nVideo stream: " + plan.videoEncoder + ", audio stream: " + plan.audioEncoder + ", " +
-        Fixed(status.seconds, 3) + " secs, " + std::to_string(status.frames) + " frames\n");
+        Fixed(last.seconds, 3) + " secs, " + std::to_string(last.frames) + " frames\n");
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "encoder/childProcess.h"
 #include "encoder/ffmpegCommand.h"
+#include "encoder/readCheck.h"
 
 #include <atomic>
 #include <charconv>
@@ -181,6 +182,8 @@ InputFacts ProbeInput(const std::string& path) {
         const std::string url = FileUrl(path) + ": ";
         if (reason.rfind(url, 0) == 0)
             reason.erase(0, url.size());
+        if (const std::string known = ExplainUnreadable(result.errorText); !known.empty())
+            reason = known;
         throw Failure("Cannot read input '" + path +
                       "': " + (reason.empty() ? std::string("not a video file") : reason));
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 
 namespace encoder {
 
@@ -63,6 +65,81 @@ std::string FormatStatusLine(const StatusFields& f) {
                   f.seconds, f.frames, percent, fps, remainingMinutes, megabytes, f.videoKbps,
                   f.audioKbps);
     return text;
+}
+
+bool WrittenOutputTaken(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
+        return true;
+    int unread = 0;
+    return ioctl(fd, FIONREAD, &unread) != 0 || unread == 0;
+}
+
+StatusBeat::StatusBeat(std::function<void(const std::string&)> write, std::function<bool()> taken)
+    : m_write(std::move(write)), m_taken(std::move(taken)) {}
+
+void StatusBeat::start() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_thread.joinable())
+        return;
+    m_stopping = false;
+    m_thread = std::thread([this] { beat(); });
+}
+
+void StatusBeat::stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void StatusBeat::update(const std::function<void(StatusFields&)>& change, bool sayNow) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    change(m_fields);
+    if (sayNow)
+        sayLocked();
+}
+
+void StatusBeat::say() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    sayLocked();
+}
+
+void StatusBeat::restartClock() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_clockStart = Clock::now();
+}
+
+void StatusBeat::sayLocked() {
+    const Clock::time_point now = Clock::now();
+    m_fields.elapsedSeconds = std::chrono::duration<double>(now - m_clockStart).count();
+    m_write(FormatStatusLine(m_fields));
+    m_lastSaid = now;
+}
+
+void StatusBeat::beat() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const auto stopping = [this] { return m_stopping; };
+    for (int i = 0; i < kOpeningLines; ++i) {
+        const Clock::time_point earliest = m_lastSaid + kOpeningGap;
+        const Clock::time_point latest = m_lastSaid + kReaderWait;
+        if (m_wake.wait_until(lock, earliest, stopping))
+            return;
+        while (m_taken && !m_taken() && Clock::now() < latest)
+            if (m_wake.wait_for(lock, std::chrono::milliseconds(1), stopping))
+                return;
+        sayLocked();
+    }
+    while (!m_stopping) {
+        // Any line written meanwhile, by an update, moves the next beat on.
+        if (m_wake.wait_until(lock, m_lastSaid + kBeat, [this] { return m_stopping; }))
+            return;
+        if (Clock::now() >= m_lastSaid + kBeat)
+            sayLocked();
+    }
 }
 
 } // namespace encoder

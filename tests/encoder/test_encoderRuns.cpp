@@ -445,9 +445,12 @@ void TestEncoderRuns::statusLinesRiseToTheOutputLength() {
                                       parts);
     QVERIFY2(run.exitCode == 0, run.error.constData());
 
-    // Before the status lines, a banner that names the inputs and the output.
+    // Before the encoding moves, a banner that names the inputs and the output
+    // (the opening status lines at 0.0 s may come between its lines).
     const QString text = QString::fromUtf8(run.output);
-    const qsizetype firstStatus = text.indexOf(QLatin1String("Pos:"));
+    QVERIFY(text.indexOf(QLatin1String("Pos:")) > 0);
+    const qsizetype firstStatus =
+        text.indexOf(QRegularExpression(QStringLiteral("Pos: *(0\\.[1-9]|[1-9])")));
     QVERIFY(firstStatus > 0);
     for (int i = 0; i < 4; ++i)
         QVERIFY(text.left(firstStatus).contains(intermediate(i)));
