@@ -13,7 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
