@@ -4,9 +4,11 @@
 #include "encoder/ffmpegCommand.h"
 #include "encoder/readCheck.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <map>
 #include <sstream>
@@ -80,12 +82,58 @@ Fields ParseLine(const std::string& line) {
     return fields;
 }
 
+// The picture's span by the packets' own times, from the first packet to the
+// end of the last, read without decoding; -1 when the file gives no times.
+// Unlike a count of packets, it is right for a picture that skips frames
+// (an AVI with dropped frames stores no packet for them).
+double TimedPictureSeconds(const std::string& path) {
+    double first = -1;
+    double end = -1;
+    std::string pending;
+    auto takeLine = [&](const std::string& line) {
+        // "pts,dts,duration", each a number or "N/A".
+        double fields[3] = {-1, -1, 0};
+        std::size_t start = 0;
+        for (int i = 0; i < 3 && start <= line.size(); ++i) {
+            const auto comma = std::min(line.find(',', start), line.size());
+            const std::string text = line.substr(start, comma - start);
+            char* stop = nullptr;
+            const double value = std::strtod(text.c_str(), &stop);
+            if (stop != text.c_str() && *stop == '\0')
+                fields[i] = value;
+            start = comma + 1;
+        }
+        const double time = fields[0] >= 0 ? fields[0] : fields[1];
+        if (time < 0)
+            return;
+        first = first < 0 ? time : std::min(first, time);
+        end = std::max(end, time + std::max(0.0, fields[2]));
+    };
+    const ChildResult result = RunStreaming(
+        {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+         "packet=pts_time,dts_time,duration_time", "-of", "csv=p=0", FileUrl(path)},
+        [&](const std::string& chunk) {
+            pending += chunk;
+            std::size_t start = 0;
+            for (auto newline = pending.find('\n'); newline != std::string::npos;
+                 newline = pending.find('\n', start)) {
+                takeLine(pending.substr(start, newline - start));
+                start = newline + 1;
+            }
+            pending.erase(0, start);
+        },
+        nullptr, 1000);
+    if (result.exitCode != 0 || first < 0)
+        return -1;
+    return end - first;
+}
+
 } // namespace
 
 double InputFacts::pictureSeconds() const {
     const double lead = videoStart > formatStart ? videoStart - formatStart : 0.0;
     if (videoPackets > 0 && frameRate.num > 0)
-        return lead + double(videoPackets) / frameRate.value();
+        return lead + std::max(double(videoPackets) / frameRate.value(), timedPictureSpan);
     if (videoDuration > 0)
         return lead + videoDuration;
     return formatDuration;
@@ -192,6 +240,11 @@ InputFacts ProbeInput(const std::string& path) {
         throw Failure("Cannot read input '" + path + "': it holds no video stream");
     if (facts.width <= 0 || facts.height <= 0)
         throw Failure("Cannot read input '" + path + "': its picture has no frame size");
+    // The packets' times count only up to the declared length: a stream whose
+    // times jump must not stretch the picture beyond what the file says.
+    if (const ReadLength length = MeasureReadLength(facts);
+        CountFallsShort(length, facts.frameRate))
+        facts.timedPictureSpan = std::min(TimedPictureSeconds(path), length.declared);
     return facts;
 }
 

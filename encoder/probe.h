@@ -25,6 +25,10 @@ struct InputFacts {
     double videoDuration = -1;
     long videoPackets = -1;
     Rate videoTimeBase{0, 1}; // the unit of the picture's times, e.g. 1/15360; 0/1 unknown
+    // Seconds from the first picture packet's time to the end of the last,
+    // asked only when counting the packets falls short (see CountFallsShort);
+    // -1 when not asked or the file gives no times.
+    double timedPictureSpan = -1;
     // Degrees the stored picture is turned clockwise to stand as its maker
     // saw it (a phone held upright stores its picture on its side): 0, 90,
     // 180 or 270, from the stream's display matrix.
@@ -38,7 +42,8 @@ struct InputFacts {
 
     // How long the picture lasts from the start of the file: frames counted
     // over the frame rate where the file allows, since containers round their
-    // own duration fields (AVI adds a frame, MPEG streams start late).
+    // own duration fields (AVI adds a frame, MPEG streams start late); the
+    // packets' times where the picture skips frames, which the count misses.
     double pictureSeconds() const;
     // Whether reading can start at a whole second with every later picture
     // keeping the time it has when the file is read from its start.

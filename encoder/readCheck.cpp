@@ -1,7 +1,5 @@
 #include "encoder/readCheck.h"
 
-#include "encoder/childProcess.h"
-#include "encoder/ffmpegCommand.h"
 #include "encoder/options.h"
 
 #include <algorithm>
@@ -34,52 +32,6 @@ std::string FileName(const std::string& path) {
 // "the file" for a job of one input, else the file by its name.
 std::string TheFile(const std::string& path, bool nameFiles) {
     return nameFiles ? "'" + FileName(path) + "'" : std::string("the file");
-}
-
-// The picture's span by the packets' own times, from the first packet to the
-// end of the last, read without decoding; -1 when the file gives no times.
-// Unlike a count of packets, it is right for a picture that skips frames
-// (an AVI with dropped frames stores no packet for them).
-double TimedPictureSeconds(const std::string& path) {
-    double first = -1;
-    double end = -1;
-    std::string pending;
-    auto takeLine = [&](const std::string& line) {
-        // "pts,dts,duration", each a number or "N/A".
-        double fields[3] = {-1, -1, 0};
-        std::size_t start = 0;
-        for (int i = 0; i < 3 && start <= line.size(); ++i) {
-            const auto comma = std::min(line.find(',', start), line.size());
-            const std::string text = line.substr(start, comma - start);
-            char* stop = nullptr;
-            const double value = std::strtod(text.c_str(), &stop);
-            if (stop != text.c_str() && *stop == '\0')
-                fields[i] = value;
-            start = comma + 1;
-        }
-        const double time = fields[0] >= 0 ? fields[0] : fields[1];
-        if (time < 0)
-            return;
-        first = first < 0 ? time : std::min(first, time);
-        end = std::max(end, time + std::max(0.0, fields[2]));
-    };
-    const ChildResult result = RunStreaming(
-        {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-         "packet=pts_time,dts_time,duration_time", "-of", "csv=p=0", FileUrl(path)},
-        [&](const std::string& chunk) {
-            pending += chunk;
-            std::size_t start = 0;
-            for (auto newline = pending.find('\n'); newline != std::string::npos;
-                 newline = pending.find('\n', start)) {
-                takeLine(pending.substr(start, newline - start));
-                start = newline + 1;
-            }
-            pending.erase(0, start);
-        },
-        nullptr, 1000);
-    if (result.exitCode != 0 || first < 0)
-        return -1;
-    return end - first;
 }
 
 bool IsProgramStream(const InputFacts& input) {
@@ -157,7 +109,8 @@ Step NextElement(const std::string& data, std::size_t& at) {
 ReadLength MeasureReadLength(const InputFacts& input) {
     ReadLength length;
     if (input.videoPackets > 0 && input.frameRate.num > 0 && input.frameRate.den > 0)
-        length.read = double(input.videoPackets) / input.frameRate.value();
+        length.read =
+            std::max(double(input.videoPackets) / input.frameRate.value(), input.timedPictureSpan);
     const double lead =
         input.videoStart > input.formatStart ? input.videoStart - input.formatStart : 0.0;
     if (input.videoDuration > 0)
@@ -171,6 +124,13 @@ bool FallsShort(const ReadLength& length) {
     if (length.read < 0 || length.declared <= 0)
         return false;
     return length.declared - length.read > std::max(0.5, 0.02 * length.declared);
+}
+
+bool CountFallsShort(const ReadLength& length, const Rate& frameRate) {
+    if (length.read < 0 || length.declared <= 0 || frameRate.num <= 0 || frameRate.den <= 0)
+        return false;
+    // AVI declares a frame more than it holds; more than that is no rounding.
+    return length.declared - length.read > std::min(0.5, 1.5 / frameRate.value());
 }
 
 bool ProgramStreamEndsInsideAPacket(const std::string& tail) {
@@ -195,15 +155,9 @@ bool ProgramStreamEndsInsideAPacket(const std::string& tail) {
 
 void RefuseUnreadableInputs(const std::vector<InputFacts>& inputs, bool nameFiles) {
     for (const InputFacts& input : inputs) {
-        ReadLength length = MeasureReadLength(input);
-        // Counted packets stand for frames, which a picture that skips frames
-        // does not store; its packets' times tell the truth, at the cost of
-        // one more look at the file, taken only when the count falls short.
-        if (FallsShort(length)) {
-            const double timed = TimedPictureSeconds(input.path);
-            if (timed >= 0)
-                length.read = timed;
-        }
+        // A picture that skips frames was measured by its packets' times
+        // already (the probe looks whenever the count falls short).
+        const ReadLength length = MeasureReadLength(input);
         if (FallsShort(length))
             throw Failure("only " + OneDecimal(length.read) + " s of " +
                           OneDecimal(length.declared) + " s" +

@@ -30,6 +30,13 @@ ReadLength MeasureReadLength(const InputFacts& input);
 // second or 2 % of the length, whichever is larger, counts.
 bool FallsShort(const ReadLength& length);
 
+// Whether counting the picture's packets falls short of the declared length
+// by more than rounding, so the packets' own times must be asked how long
+// the picture lasts: a picture that skips frames (dropped frames in AVI,
+// Matroska, FLV or ASF) stores no packet for them. The count is cheap and
+// right for a constant frame rate, which is never asked.
+bool CountFallsShort(const ReadLength& length, const Rate& frameRate);
+
 // Whether an MPEG program stream ends inside a pack or packet, as a file cut
 // off while it was written or copied does. `tail` is the file's last bytes.
 // A tail whose structure cannot be followed (padding, foreign data) is not

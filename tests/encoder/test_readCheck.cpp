@@ -129,6 +129,8 @@ private slots:
 
     void fallsShort_data();
     void fallsShort();
+    void countFallsShort_data();
+    void countFallsShort();
     void programStreamEnd_data();
     void programStreamEnd();
     void damageWatch_data();
@@ -172,6 +174,31 @@ void TestReadCheck::fallsShort() {
     QFETCH(double, declared);
     QFETCH(bool, expected);
     QCOMPARE(FallsShort(ReadLength{read, declared}), expected);
+}
+
+void TestReadCheck::countFallsShort_data() {
+    QTest::addColumn<double>("counted");
+    QTest::addColumn<double>("declared");
+    QTest::addColumn<int>("fps");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("AVI declares a frame more") << 2.0 << 2.0 + 1.0 / 30 << 30 << false;
+    QTest::newRow("an MPEG picture declared shorter than counted") << 1.0 << 0.96 << 25 << false;
+    QTest::newRow("a millisecond of Matroska rounding") << 2.0 << 2.001 << 30 << false;
+    QTest::newRow("two frames dropped") << 2.0 << 2.0 + 2.0 / 30 << 30 << true;
+    QTest::newRow("a third of the frames dropped") << 1.333 << 2.0 << 30 << true;
+    // At one frame a second a frame and a half is beyond the half second
+    // the damage check allows, so the times are asked before it judges.
+    QTest::newRow("a slide show a second short") << 9.0 << 10.0 << 1 << true;
+    QTest::newRow("no count") << -1.0 << 2.0 << 30 << false;
+    QTest::newRow("no declared length") << 1.0 << -1.0 << 30 << false;
+}
+
+void TestReadCheck::countFallsShort() {
+    QFETCH(double, counted);
+    QFETCH(double, declared);
+    QFETCH(int, fps);
+    QFETCH(bool, expected);
+    QCOMPARE(CountFallsShort(ReadLength{counted, declared}, Rate{fps, 1}), expected);
 }
 
 void TestReadCheck::programStreamEnd_data() {
