@@ -25,7 +25,7 @@ void TMainForm::createShortcuts() {
                        QStringLiteral("Ctrl+Return"), this);
     new ButtonShortcut(m_tbtnHelp, Keys{Qt::Key_F1}, QStringLiteral("F1"), this);
 
-    // Closing by key is closing by the close box.
+    // Closes the window as its close box does; greyed while a job runs.
     m_actClose = new QAction(this);
     m_actClose->setObjectName(QStringLiteral("actClose"));
     m_actClose->setShortcut(Qt::CTRL | Qt::Key_Q);

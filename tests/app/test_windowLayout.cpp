@@ -56,6 +56,13 @@ void expectFilledLayout(TMainForm& form) {
         QCOMPARE(form.panltvTask()->geometry(), list->rect());
 }
 
+// Runs every layout request still waiting, so a layout that would resize
+// the window has done so before the test looks.
+void settleLayouts() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 struct Placed {
     QRect geometry;
     bool maximized = false;
@@ -110,13 +117,13 @@ private slots:
                             1);
         QVERIFY(f.form->panBottomLeft()->isVisible());
         QVERIFY(!f.form->panBottomCenter()->isVisible());
-        QTest::qWait(50); // let any pending layout request run
+        settleLayouts();
         QCOMPARE(f.form->geometry(), placed);
         progress.stopTimer();
         progress.showIdlePanels();
         QVERIFY(!f.form->panBottomLeft()->isVisible());
         QVERIFY(f.form->panBottomCenter()->isVisible());
-        QTest::qWait(50);
+        settleLayouts();
         QCOMPARE(f.form->geometry(), placed);
         expectFilledLayout(*f.form);
     }
@@ -167,7 +174,7 @@ private slots:
         QCOMPARE(f.prompter.captions(), QStringList{QStringLiteral("Complete")});
         QVERIFY(f.form->panBottomCenter()->isVisible());
         QVERIFY(sizeKeptWhileRunning);
-        QTest::qWait(50);
+        settleLayouts();
         QCOMPARE(f.form->geometry(), placed);
         expectFilledLayout(*f.form);
     }
