@@ -178,6 +178,20 @@ private slots:
         QVERIFY(f.ran(QStringLiteral("help")));
     }
 
+    // Delete in the output box deletes a character there; it never takes
+    // rows out of the list.
+    void deleteInTheOutputBoxEditsTheText() {
+        KeysFixture f(m_five);
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        QLineEdit* box = f.form->edtOutputFile();
+        box->setText(QStringLiteral("/v/joined.avi"));
+        box->setFocus();
+        box->setCursorPosition(0);
+        f.press(Qt::Key_Delete, Qt::NoModifier);
+        QCOMPARE(box->text(), QStringLiteral("v/joined.avi"));
+        QCOMPARE(f.model.count(), 5);
+    }
+
     // Tab walks the tool bar from left to right (greyed buttons passed over),
     // then the list and the profile and output row, and comes round again.
     void tabReachesTheToolBar() {
