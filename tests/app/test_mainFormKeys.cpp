@@ -1,5 +1,6 @@
 // The main window's keyboard: the shortcuts of the tool bar's commands, which
 // act only while their buttons can be clicked, and Tab reaching the tool bar.
+#include "gui/base/corvaneResources.h"
 #include "tests/app/mainFormFixture.h"
 #include "tests/support/testMedia.h"
 
@@ -215,6 +216,20 @@ private slots:
         f.form->tbtnRemove()->setFocus();
         QTest::keyClick(f.form->tbtnRemove(), Qt::Key_Space);
         QCOMPARE(f.model.count(), 4);
+    }
+
+    // Under the program's style, the button that has the focus shows it.
+    void focusedToolButtonIsMarked() {
+        ApplyCorvaneStyle(*qApp);
+        KeysFixture f(m_five);
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        QToolButton* about = f.form->tbtnAbout();
+        const QImage plain = about->grab().toImage();
+        about->setFocus();
+        QTRY_VERIFY(about->hasFocus());
+        const QImage focused = about->grab().toImage();
+        qApp->setStyleSheet(QString());
+        QVERIFY(plain != focused);
     }
 
     // The keys are named in the tooltips; the hints themselves stay as they are.
