@@ -42,9 +42,13 @@ ShellWindows::ShellWindows(TMainForm& form, const ProgramInfo& info, Preferences
         });
     });
     connect(&m_form, &TMainForm::closing, this, [this] {
-        StoreMainWindowPreferences(m_info, *m_form.cmbProfile(), *m_form.edtOutputFile(),
-                                   m_mainPrompter);
+        // After one failed write the file cannot take the next either: one box is enough.
+        if (StoreMainWindowPreferences(m_info, *m_form.cmbProfile(), *m_form.edtOutputFile(),
+                                       m_mainPrompter))
+            StoreMainWindowGeometry(m_info, m_form, m_mainPrompter);
     });
+    // The window opens where and as large as it was left.
+    RestoreMainWindowGeometry(m_info, m_form);
 }
 
 ShellWindows::~ShellWindows() = default;

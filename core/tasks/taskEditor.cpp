@@ -141,11 +141,10 @@ void TaskEditor::step() {
 }
 
 void TaskEditor::AddFiles(const QStringList& chosen) {
-    // The dialog hands back the file the user picked last first, so it goes last.
-    for (qsizetype i = 1; i < chosen.size(); ++i)
-        offerFile(chosen[i]);
-    if (!chosen.isEmpty())
-        offerFile(chosen.first());
+    // Taken in the dialog's own order: the join order is the user's order, and
+    // the file dialog lists the chosen files as the user sees them.
+    for (const QString& path : chosen)
+        offerFile(path);
     finishAdding();
 }
 

@@ -40,7 +40,7 @@ public:
     void AddTaskFolder(const QString& folder);
 
     // The commands, as the tool buttons, the drop and the command line run them.
-    void AddFiles(const QStringList& chosen); // in the order the open dialog returns them
+    void AddFiles(const QStringList& chosen); // in the order the open dialog lists them
     void AddFolder(const QString& folder);
     void AddDropped(const QStringList& paths);
     void AddCommandLine(const QStringList& arguments); // without the program name

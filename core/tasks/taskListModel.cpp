@@ -2,6 +2,13 @@
 
 #include "core/tasks/timeText.h"
 
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QIODevice>
+#include <QMimeData>
+
+#include <algorithm>
+
 namespace {
 
 // The text field of a record that a sub-item selector (−1 to 9) addresses.
@@ -35,6 +42,34 @@ double* secondsField(ltvItemData& item, int selector) {
     }
 }
 
+// The drag format of rows within one list: who made it (the process and the
+// list) and the row numbers, which mean nothing to any other list.
+const QString RowsMimeType = QStringLiteral("application/x-corvane-task-rows");
+
+struct DraggedRows {
+    qint64 process = -1;
+    quint64 list = 0;
+    QList<int> rows;
+};
+
+QByteArray encodeRows(const DraggedRows& dragged) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << dragged.process << dragged.list << dragged.rows;
+    return bytes;
+}
+
+DraggedRows decodeRows(const QMimeData* data) {
+    DraggedRows dragged;
+    if (!data || !data->hasFormat(RowsMimeType))
+        return dragged;
+    QDataStream in(data->data(RowsMimeType));
+    in >> dragged.process >> dragged.list >> dragged.rows;
+    if (in.status() != QDataStream::Ok)
+        return {};
+    return dragged;
+}
+
 } // namespace
 
 TaskListModel::TaskListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -61,6 +96,61 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int
     static const QStringList titles{QStringLiteral("Input File"), QStringLiteral("Length"),
                                     QStringLiteral("Size"), QStringLiteral("Status")};
     return titles.value(section);
+}
+
+Qt::ItemFlags TaskListModel::flags(const QModelIndex& index) const {
+    // Rows are dragged; drops land between rows (the root), never on a row.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled;
+}
+
+Qt::DropActions TaskListModel::supportedDragActions() const {
+    return Qt::MoveAction;
+}
+
+Qt::DropActions TaskListModel::supportedDropActions() const {
+    return Qt::MoveAction;
+}
+
+QStringList TaskListModel::mimeTypes() const {
+    return {RowsMimeType};
+}
+
+QMimeData* TaskListModel::mimeData(const QModelIndexList& indexes) const {
+    DraggedRows dragged{QCoreApplication::applicationPid(), reinterpret_cast<quintptr>(this), {}};
+    for (const QModelIndex& index : indexes)
+        if (index.isValid() && index.model() == this && !dragged.rows.contains(index.row()))
+            dragged.rows << index.row();
+    if (dragged.rows.isEmpty())
+        return nullptr;
+    std::sort(dragged.rows.begin(), dragged.rows.end());
+    auto* data = new QMimeData;
+    data->setData(RowsMimeType, encodeRows(dragged));
+    return data;
+}
+
+bool TaskListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row,
+                                    int /*column*/, const QModelIndex& parent) const {
+    if (action != Qt::MoveAction || parent.isValid() || row > count())
+        return false;
+    const DraggedRows dragged = decodeRows(data);
+    if (dragged.process != QCoreApplication::applicationPid() ||
+        dragged.list != reinterpret_cast<quintptr>(this) || dragged.rows.isEmpty())
+        return false;
+    return std::all_of(dragged.rows.begin(), dragged.rows.end(),
+                       [this](int r) { return r >= 0 && r < count(); });
+}
+
+bool TaskListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                 const QModelIndex& parent) {
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    // The rows are moved here and now. The view then asks to remove the
+    // dragged rows, as it does after any move; removeRows is not offered, so
+    // that request changes nothing.
+    moveRowsBefore(decodeRows(data).rows, row < 0 ? count() : row);
+    return true;
 }
 
 void TaskListModel::ReadTaskItem(int row, int selector, ltvItemData& item) const {
@@ -117,4 +207,48 @@ void TaskListModel::clearRows() {
     beginResetModel();
     m_rows.clear();
     endResetModel();
+}
+
+int TaskListModel::moveRowsBefore(QList<int> rows, int before) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.removeIf([this](int r) { return r < 0 || r >= count(); });
+    if (rows.isEmpty())
+        return -1;
+    before = std::clamp(before, 0, count());
+
+    // The new order: the rows that stay, with the moved block put in where
+    // `before` falls among them.
+    QList<int> order; // order[newRow] = oldRow
+    for (int r = 0; r < count(); ++r)
+        if (!std::binary_search(rows.begin(), rows.end(), r))
+            order << r;
+    const int first =
+        before - static_cast<int>(std::count_if(rows.begin(), rows.end(),
+                                                [before](int r) { return r < before; }));
+    for (int i = 0; i < rows.size(); ++i)
+        order.insert(first + i, rows[i]);
+    bool unchanged = true;
+    for (int r = 0; r < count() && unchanged; ++r)
+        unchanged = order[r] == r;
+    if (unchanged)
+        return first;
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<int> newRowOf(count());
+    QList<QStringList> reordered;
+    reordered.reserve(count());
+    for (int r = 0; r < count(); ++r) {
+        newRowOf[order[r]] = r;
+        reordered << m_rows[order[r]];
+    }
+    m_rows = std::move(reordered);
+    // Selections and current rows of views follow their entries.
+    const QModelIndexList held = persistentIndexList();
+    QModelIndexList moved;
+    for (const QModelIndex& index : held)
+        moved << this->index(newRowOf[index.row()], index.column());
+    changePersistentIndexList(held, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return first;
 }

@@ -42,15 +42,25 @@ TMainForm::TMainForm(const ProgramInfo& info, TaskListModel* model, Prompter* pr
     createBanner();
     createTaskMenu();
     connectCommands();
+    createShortcuts();
+    setTabOrderChain();
 
     m_panBottomLeft->hide(); // until a job runs
     resize(798, 542);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    const int widths[TaskListModel::VisibleColumns] = {350, 90, 80, 150};
-    for (int column = 0; column < TaskListModel::VisibleColumns; ++column)
-        m_ltvTask->setColumnWidth(column, widths[column]);
+    applyColumnWidths();
+    m_ltvTask->viewport()->installEventFilter(this);
+    // A column the user drags to a new width keeps it; the last column still
+    // fills whatever is left.
+    connect(m_ltvTask->header(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int newWidth) {
+                if (m_applyingColumnWidths || column < 0 || column >= TaskListModel::VisibleColumns)
+                    return;
+                m_columnWidths[column] = newWidth;
+                applyColumnWidths();
+            });
 
     // The output box starts at the program's folder until the stored output
     // file is put in when the window is first shown.
@@ -58,6 +68,8 @@ TMainForm::TMainForm(const ProgramInfo& info, TaskListModel* model, Prompter* pr
     setListButtonsEnabled(false);
     m_tbtnStop->setEnabled(false);
     setAcceptDrops(true);
+    // The list is where the keys work first; Tab leads from there.
+    m_ltvTask->setFocus();
 }
 
 TMainForm::~TMainForm() = default;
@@ -103,6 +115,13 @@ void TMainForm::setJobRunning(bool running) {
         control->setEnabled(!running);
     setListButtonsEnabled(running ? m_listButtonsEnabled : true);
     m_tbtnStop->setEnabled(running);
+    // Quitting by key mid-job is too easy a slip; the close box still asks the
+    // job to end first.
+    m_actClose->setEnabled(!running);
+}
+
+QList<int> TMainForm::columnRuleWidths() const {
+    return {m_columnWidths.begin(), m_columnWidths.end()};
 }
 
 void TMainForm::ltvTaskResize(int newWidth) {
@@ -112,16 +131,45 @@ void TMainForm::ltvTaskResize(int newWidth) {
         return;
     static constexpr double shares[TaskListModel::VisibleColumns] = {0.49, 0.17, 0.15, 0.19};
     for (int column = 0; column < TaskListModel::VisibleColumns; ++column)
-        m_ltvTask->setColumnWidth(column,
-                                  m_ltvTask->columnWidth(column) +
-                                      static_cast<int>(RoundHalfEven(shares[column] * delta)));
+        m_columnWidths[column] += static_cast<int>(RoundHalfEven(shares[column] * delta));
+    applyColumnWidths();
+}
+
+void TMainForm::applyColumnWidths() {
+    // The rule's widths, except that the last column reaches the list's right
+    // edge instead of stopping short of it; it never gets narrower than its
+    // rule width, and it never makes the list scroll sideways when the rule
+    // widths fit.
+    m_applyingColumnWidths = true;
+    const int last = TaskListModel::VisibleColumns - 1;
+    int used = 0;
+    for (int column = 0; column < last; ++column) {
+        m_ltvTask->setColumnWidth(column, m_columnWidths[column]);
+        used += m_columnWidths[column];
+    }
+    m_ltvTask->setColumnWidth(last,
+                              qMax(m_columnWidths[last], m_ltvTask->viewport()->width() - used));
+    m_applyingColumnWidths = false;
+}
+
+void TMainForm::placeBanner() {
+    // The banner covers the whole list, whatever the window's size, so no part
+    // of the empty list shows beside or below it. Its link stays at its
+    // bottom right, but never moves up or left of where it was designed.
+    m_panltvTask->setGeometry(m_ltvTask->rect());
+    const QSize designed(768, 354);
+    const QRect link(268, 322, 490, 20);
+    const int x = link.x() + qMax(0, m_panltvTask->width() - designed.width());
+    const int y = link.y() + qMax(0, m_panltvTask->height() - designed.height());
+    m_labCompany->move(x, y);
 }
 
 void TMainForm::ltvTaskKeyDown(int key) {
+    // As clicking the buttons would: a greyed button does nothing.
     if (key == Qt::Key_Backspace)
-        tbtnClearClick();
+        m_tbtnClear->click();
     else if (key == Qt::Key_Delete)
-        tbtnRemoveClick();
+        m_tbtnRemove->click();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -134,6 +182,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         else
             m_lastListWidth = width;
         m_listLaidOut = true;
+        placeBanner();
+    } else if (watched == m_ltvTask->viewport() && event->type() == QEvent::Resize) {
+        applyColumnWidths(); // the room beside the columns changed (also by a scroll bar)
     } else if (watched == m_ltvTask && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <array>
+
 class DesktopOpener;
 class FileDialogs;
 class FolderChooser;
@@ -86,6 +88,9 @@ public:
     void setSelectedRows(const QList<bool>& selected);
 
     int lastListWidth() const { return m_lastListWidth; }
+    // The column widths the rescaling works on. The last column is shown at
+    // least this wide and otherwise fills the list to its right edge.
+    QList<int> columnRuleWidths() const;
 
 public slots:
     void tbtnAddFileClick();
@@ -135,8 +140,12 @@ private:
     QWidget* createLogoPanel();
     void createTaskMenu();
     void connectCommands();
+    void createShortcuts(); // mainFormKeys.cpp
+    void setTabOrderChain();
 
     void ltvTaskResize(int newWidth);
+    void applyColumnWidths();
+    void placeBanner();
     void ltvTaskKeyDown(int key);
     void hideBanner();
 
@@ -149,6 +158,8 @@ private:
     TaskEditor* m_editor;
 
     int m_lastListWidth = 562; // the list's width the column widths were designed for
+    std::array<int, 4> m_columnWidths{350, 90, 80, 150};
+    bool m_applyingColumnWidths = false;
     bool m_listLaidOut = false;
     bool m_shownOnce = false;
     bool m_jobRunning = false;
@@ -191,4 +202,5 @@ private:
     QLabel* m_labElapsed = nullptr;
     QLabel* m_labRemaining = nullptr;
     QLabel* m_Image1 = nullptr;
+    QAction* m_actClose = nullptr; // Ctrl+Q
 };

@@ -33,7 +33,8 @@ QToolButton* toolButton(QToolBar* bar, const char* name, const QString& hint,
     button->setIconSize(QSize(48, 48));
     button->setFixedSize(56, 54);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, never taken from the list by a mouse click.
+    button->setFocusPolicy(Qt::TabFocus);
     bar->addWidget(button);
     return button;
 }
@@ -107,6 +108,14 @@ QWidget* TMainForm::createTaskList() {
     m_ltvTask->setSortingEnabled(false);
     m_ltvTask->setContextMenuPolicy(Qt::CustomContextMenu);
     m_ltvTask->setTextElideMode(Qt::ElideMiddle); // keeps the file name of a long path visible
+    // Rows are dragged to a new place in the join order; the model moves them.
+    // Files dragged in from outside pass through to the window's drop.
+    m_ltvTask->setDragEnabled(true);
+    m_ltvTask->setAcceptDrops(true);
+    m_ltvTask->setDragDropMode(QAbstractItemView::InternalMove);
+    m_ltvTask->setDefaultDropAction(Qt::MoveAction);
+    m_ltvTask->setDragDropOverwriteMode(false);
+    m_ltvTask->setDropIndicatorShown(true);
     QHeaderView* header = m_ltvTask->header();
     header->setObjectName(QStringLiteral("ltvTaskHeader"));
     header->setSectionsClickable(false);
@@ -163,13 +172,22 @@ QWidget* TMainForm::createBottomArea() {
     bottom->setObjectName(QStringLiteral("panBottom"));
     bottom->setFixedHeight(77);
     auto* layout = new QHBoxLayout(bottom);
-    layout->setContentsMargins(10, 4, 4, 4);
+    // At the designed width of 798 this leaves the panels their 607 pixels.
+    layout->setContentsMargins(10, 4, 3, 4);
     layout->setSpacing(0);
+    // The profile row and the progress panel share one place, which takes
+    // every pixel the logo does not need. Sharing one cell, they never ask
+    // for the room of both, not even for the moment both are visible while
+    // they are swapped, so a swap cannot widen the window.
+    auto* panels = new QWidget(bottom);
+    panels->setObjectName(QStringLiteral("panBottomPanels"));
+    auto* shared = new QGridLayout(panels);
+    shared->setContentsMargins(0, 0, 0, 0);
     m_panBottomCenter = createProfilePanel();
     m_panBottomLeft = createProgressPanel();
-    layout->addWidget(m_panBottomCenter);
-    layout->addWidget(m_panBottomLeft);
-    layout->addStretch(1);
+    shared->addWidget(m_panBottomCenter, 0, 0);
+    shared->addWidget(m_panBottomLeft, 0, 0);
+    layout->addWidget(panels, 1);
     layout->addWidget(createLogoPanel());
     return bottom;
 }
@@ -177,7 +195,7 @@ QWidget* TMainForm::createBottomArea() {
 QFrame* TMainForm::createProfilePanel() {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("panBottomCenter"));
-    panel->setFixedWidth(607);
+    panel->resize(607, panel->height()); // its designed width; the layout widens it with the window
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 2, 8, 2);
     grid->setHorizontalSpacing(6);
@@ -212,7 +230,7 @@ QFrame* TMainForm::createProfilePanel() {
 QFrame* TMainForm::createProgressPanel() {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("panBottomLeft"));
-    panel->setFixedWidth(607);
+    panel->resize(607, panel->height());
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 8, 0);
     grid->setHorizontalSpacing(6);
@@ -221,6 +239,8 @@ QFrame* TMainForm::createProgressPanel() {
     m_labProcessTitle = label(QStringLiteral("Converting:"), panel, "labProcessTitle");
     m_labConvertingFile = label(QStringLiteral("No File"), panel, "labConvertingFile");
     m_labConvertingFile->setTextFormat(Qt::PlainText);
+    // A long file name is cut at the panel's edge; it must not widen the window.
+    m_labConvertingFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pgbCurrent = new QProgressBar(panel);
     m_pgbCurrent->setObjectName(QStringLiteral("pgbCurrent"));
     m_labCurProgress = label(QStringLiteral("0%"), panel, "labCurProgress");

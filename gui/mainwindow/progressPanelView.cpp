@@ -48,8 +48,12 @@ void ProgressPanelView::showValues() {
 }
 
 void ProgressPanelView::swapPanels(bool progressShown) {
-    if (m_panBottomCenter)
-        m_panBottomCenter->setVisible(!progressShown);
-    if (m_panBottomLeft)
-        m_panBottomLeft->setVisible(progressShown);
+    // The panel that goes is hidden before the other shows, so the two are
+    // never laid out side by side.
+    QWidget* going = progressShown ? m_panBottomCenter.data() : m_panBottomLeft.data();
+    QWidget* coming = progressShown ? m_panBottomLeft.data() : m_panBottomCenter.data();
+    if (going)
+        going->hide();
+    if (coming)
+        coming->show();
 }

@@ -1,5 +1,6 @@
-#include "gui/base/corvaneResources.h"
+#include "core/engine/jobRequest.h"
 #include "core/tasks/taskEditor.h"
+#include "gui/base/corvaneResources.h"
 #include "tests/app/mainFormFixture.h"
 #include "tests/support/testMedia.h"
 
@@ -22,6 +23,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -93,7 +96,7 @@ private:
         QStringList paths;
         for (const char* n : {"a", "b", "c", "d", "e"})
             paths << clip(QStringLiteral("five/%1.avi").arg(QLatin1String(n)));
-        f.fileDialogs.openAnswers = {QStringList{paths[4], paths[0], paths[1], paths[2], paths[3]}};
+        f.fileDialogs.openAnswers = {paths};
         f.form->tbtnAddFileClick();
         return paths;
     }
@@ -143,7 +146,9 @@ private slots:
         MainFormFixture f;
         auto* button = f.form->findChild<QToolButton*>(name);
         QVERIFY(button);
-        QCOMPARE(button->toolTip(), hint);
+        QCOMPARE(button->statusTip(), hint);
+        QCOMPARE(button->accessibleName(), hint);
+        QVERIFY(button->toolTip().startsWith(hint));
         QCOMPARE(button->isEnabled(), enabled);
         QCOMPARE(button->iconSize(), QSize(48, 48));
         QCOMPARE(button->size(), QSize(56, 54));
@@ -284,7 +289,8 @@ private slots:
         clip(QStringLiteral("dialogs/sub/d.mp4"));
         f.fileDialogs.openAnswers = {QStringList{b, a}};
         QTest::mouseClick(f.form->tbtnAddFile(), Qt::LeftButton);
-        QCOMPARE(listed(f.model), QStringList({a, b}));
+        QCOMPARE(listed(f.model), QStringList({b, a})); // the dialog's order, not the names'
+
         QCOMPARE(f.fileDialogs.lastOwner.data(), f.form.get());
         QVERIFY(listButtonsEnabled(*f.form));
 
@@ -385,6 +391,53 @@ private slots:
         QCOMPARE(listed(f.model), QStringList({p[0], p[1], p[4], p[2], p[3]}));
     }
 
+    // Dragging a selected block within the list moves it as a whole, through
+    // the list's own model; the selection goes with it and the job takes the
+    // new order.
+    void dragReorderMovesTheSelectedBlock() {
+        MainFormFixture f;
+        const QStringList p = fillFive(f);
+        QTreeView* list = f.form->ltvTask();
+        QCOMPARE(list->dragDropMode(), QAbstractItemView::InternalMove);
+        QVERIFY(list->dragEnabled());
+        QCOMPARE(list->defaultDropAction(), Qt::MoveAction);
+        f.form->setSelectedRows({false, true, true, false, false});
+        QAbstractItemModel* model = list->model();
+        std::unique_ptr<QMimeData> dragged(
+            model->mimeData(list->selectionModel()->selectedIndexes()));
+        QVERIFY(dragged);
+        QVERIFY(model->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, QModelIndex()));
+        QCOMPARE(listed(f.model), QStringList({p[0], p[3], p[4], p[1], p[2]}));
+        QCOMPARE(f.form->selectedRows(), QList<bool>({false, false, false, true, true}));
+        QStringList jobOrder;
+        for (const JobEntry& entry : JobRequest::EntriesOf(f.model))
+            jobOrder << entry.inputFile;
+        QCOMPARE(jobOrder, listed(f.model));
+        // Move Up after the drag works on the moved block.
+        f.form->tbtnUpClick();
+        QCOMPARE(listed(f.model), QStringList({p[0], p[3], p[1], p[2], p[4]}));
+    }
+
+    // Files dragged from outside onto the list pass through it to the window's
+    // drop and are added; the list takes only its own rows.
+    void filesDroppedOnTheListAreAdded() {
+        MainFormFixture f;
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        const QString a = clip(QStringLiteral("ontolist/a.avi"));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(a)});
+        QWidget* viewport = f.form->ltvTask()->viewport();
+        const QPoint at(20, 20);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropEvent(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &dropEvent);
+        QTRY_VERIFY(!f.form->taskEditor()->busy());
+        QCOMPARE(listed(f.model), QStringList({a}));
+    }
+
     void keys_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("rowsLeft");
@@ -465,19 +518,38 @@ private slots:
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
         // The designed widths belong to the list as first laid out.
-        QCOMPARE(columnWidths(*f.form), QList<int>({350, 90, 80, 150}));
+        QCOMPARE(f.form->columnRuleWidths(), QList<int>({350, 90, 80, 150}));
+        QCOMPARE(columnWidths(*f.form).mid(0, 3), QList<int>({350, 90, 80}));
         QCOMPARE(f.form->lastListWidth(), f.form->ltvTask()->width());
         // Start wide enough that the window can also become narrower.
         f.form->resize(1000, f.form->height());
         QTRY_COMPARE(f.form->lastListWidth(), f.form->ltvTask()->width());
         const int listWidth = f.form->ltvTask()->width();
-        const QList<int> before = columnWidths(*f.form);
+        const QList<int> before = f.form->columnRuleWidths();
         f.form->resize(f.form->width() + delta, f.form->height());
         QTRY_COMPARE(f.form->ltvTask()->width(), listWidth + delta);
-        const QList<int> after = columnWidths(*f.form);
+        const QList<int> after = f.form->columnRuleWidths();
         for (int c = 0; c < 4; ++c)
             QCOMPARE(after[c] - before[c], growth[c]);
         QCOMPARE(f.form->lastListWidth(), listWidth + delta);
+        // The first three columns show the rule's widths; the last one reaches
+        // the list's right edge.
+        const QList<int> shown = columnWidths(*f.form);
+        QCOMPARE(shown.mid(0, 3), after.mid(0, 3));
+        QCOMPARE(shown[0] + shown[1] + shown[2] + shown[3], f.form->ltvTask()->viewport()->width());
+        QVERIFY(shown[3] >= after[3]);
+    }
+
+    // A column the user drags keeps its new width; the last still fills the list.
+    void draggedColumnKeepsItsWidth() {
+        MainFormFixture f;
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        f.form->ltvTask()->header()->resizeSection(0, 300);
+        QCOMPARE(f.form->columnRuleWidths(), QList<int>({300, 90, 80, 150}));
+        const QList<int> shown = columnWidths(*f.form);
+        QCOMPARE(shown[0], 300);
+        QCOMPARE(shown[0] + shown[1] + shown[2] + shown[3], f.form->ltvTask()->viewport()->width());
     }
 
     void browserSetsTheOutputFile() {

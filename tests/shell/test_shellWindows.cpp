@@ -125,9 +125,22 @@ private slots:
         f.form().cmbProfile()->setCurrentIndex(1);
         f.form().edtOutputFile()->setText(QStringLiteral("/v/out put.mp4"));
         f.form().close();
-        QCOMPARE(contentOf(f.prefsPath()),
-                 QByteArray("[Main]\nProfile=1\nOutput File=/v/out put.mp4\n"));
+        // The window's own place follows in a section of its own.
+        const QByteArray stored = contentOf(f.prefsPath());
+        QVERIFY2(stored.startsWith("[Main]\nProfile=1\nOutput File=/v/out put.mp4\n[Window]\n"
+                                   "Geometry="),
+                 stored.constData());
         QVERIFY(f.main.prompter.messages.isEmpty());
+    }
+
+    // A file that cannot be written is reported once, not once for each value.
+    void failedStoreAtCloseIsReportedOnce() {
+        Fixture f;
+        f.show();
+        QVERIFY(QDir().mkpath(f.prefsPath())); // a folder where the file should be
+        f.form().close();
+        QCOMPARE(f.main.prompter.texts(),
+                 QStringList{QStringLiteral("Unable to write to ") + f.prefsPath()});
     }
 
     void helpAndMakerPage() {

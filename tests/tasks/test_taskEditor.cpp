@@ -193,7 +193,7 @@ private slots:
         const QString good1 = copyOfClip(QStringLiteral("bad/1.avi"));
         const QString bad = textFile(QStringLiteral("bad/2 broken.avi"));
         const QString good2 = copyOfClip(QStringLiteral("bad/3.avi"));
-        editor.AddFiles({good2, good1, bad}); // the dialog's order: last picked first
+        editor.AddFiles({good1, bad, good2});
         QCOMPARE(captions(model), QStringList({good1, good2}));
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0].kind, FakePrompter::Kind::Error);
@@ -212,17 +212,28 @@ private slots:
         QVERIFY(!editor.listButtonsEnabled());
     }
 
-    void addFilesPutsTheFirstReturnedLast() {
+    // The files are added exactly in the order the dialog lists them: never
+    // rotated, never sorted.
+    void addFilesKeepsTheDialogsOrder_data() {
+        QTest::addColumn<QString>("chosen"); // letters: the dialog's list
+        QTest::newRow("three in name order") << "123";
+        QTest::newRow("three in another order") << "312";
+        QTest::newRow("two") << "21";
+        QTest::newRow("one") << "1";
+        QTest::newRow("cancelled") << "";
+    }
+    void addFilesKeepsTheDialogsOrder() {
+        QFETCH(QString, chosen);
         TaskListModel model;
         FakePrompter prompter;
         TaskEditor editor(model, prompter, QStringLiteral("Corvane"));
-        const QString a = copyOfClip(QStringLiteral("order/A.avi"));
-        const QString b = copyOfClip(QStringLiteral("order/B.avi"));
-        const QString c = copyOfClip(QStringLiteral("order/C.avi"));
-        editor.AddFiles({c, a, b});
-        QCOMPARE(captions(model), QStringList({a, b, c}));
-        editor.AddFiles({});
-        QCOMPARE(model.count(), 3);
+        QStringList paths;
+        for (QChar n : chosen)
+            paths << copyOfClip(QStringLiteral("order/clip%1.avi").arg(n));
+        editor.AddFiles(paths);
+        QCOMPARE(captions(model), paths);
+        QCOMPARE(editor.listButtonsEnabled(), !paths.isEmpty());
+        QVERIFY(prompter.messages.isEmpty());
     }
 
     // Only the folder's own video files, hidden ones and subfolders left out,
@@ -366,9 +377,9 @@ private slots:
         TaskListModel model;
         FakePrompter prompter;
         TaskEditor editor(model, prompter, QStringLiteral("Corvane"));
-        editor.AddFiles({copyOfClip(QStringLiteral("rm/c.avi")),
-                         copyOfClip(QStringLiteral("rm/a.avi")),
-                         copyOfClip(QStringLiteral("rm/b.avi"))});
+        editor.AddFiles({copyOfClip(QStringLiteral("rm/a.avi")),
+                         copyOfClip(QStringLiteral("rm/b.avi")),
+                         copyOfClip(QStringLiteral("rm/c.avi"))});
         QVERIFY(editor.listButtonsEnabled());
         const QString toOpen = editor.EntryToOpen(flags(selected));
         QCOMPARE(toOpen.isEmpty() ? QString() : QFileInfo(toOpen).baseName(), opened);

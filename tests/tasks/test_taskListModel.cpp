@@ -1,8 +1,12 @@
 #include "core/tasks/taskListModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QMimeData>
+#include <QUrl>
+
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -20,6 +24,32 @@ ltvItemData fullRecord(const QString& tag) {
     item.SpareTime4Text = tag + QStringLiteral("-4");
     item.SpareTime5Text = QStringLiteral("00:00:01");
     return item;
+}
+
+// A list of rows tagged by letter, e.g. "abcde".
+void fill(TaskListModel& model, const QString& tags) {
+    for (QChar tag : tags)
+        model.WriteTaskItem(model.appendEmptyRow(), TaskField::All, fullRecord(tag));
+}
+
+// The tags of the rows in list order.
+QString order(const TaskListModel& model) {
+    QString tags;
+    for (int row = 0; row < model.count(); ++row) {
+        ltvItemData item;
+        model.ReadTaskItem(row, TaskField::Title, item);
+        tags += item.TitleText;
+    }
+    return tags;
+}
+
+// Every column of the rows whose tags are given, as a view hands a selection to a drag.
+QModelIndexList indexesOf(const TaskListModel& model, const QString& tags) {
+    QModelIndexList indexes;
+    for (QChar tag : tags)
+        for (int column = 0; column < TaskListModel::VisibleColumns; ++column)
+            indexes << model.index(order(model).indexOf(tag), column);
+    return indexes;
 }
 
 QStringList texts(const ltvItemData& i) {
@@ -135,6 +165,101 @@ private slots:
         QCOMPARE(second.InputFile, QStringLiteral("/videos/c.avi"));
         model.clearRows();
         QCOMPARE(model.count(), 0);
+    }
+
+    // Rows dragged within the list land together where they are dropped, in
+    // their order, whole records included; whatever a view holds on them (its
+    // selection, its current row) goes with them.
+    void dragMovesRows_data() {
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<int>("dropRow"); // the row dropped before; -1 below the last row
+        QTest::addColumn<QString>("after");
+        QTest::newRow("block down") << "bc" << 4 << "adbce";
+        QTest::newRow("block to the top") << "cd" << 0 << "cdabe";
+        QTest::newRow("block below the last row") << "ab" << -1 << "cdeab";
+        QTest::newRow("block before the end") << "ab" << 5 << "cdeab";
+        QTest::newRow("one row down by one") << "a" << 2 << "bacde";
+        QTest::newRow("scattered rows gather") << "ae" << 2 << "baecd";
+        QTest::newRow("dropped inside itself") << "bc" << 2 << "abcde";
+        QTest::newRow("dropped just below itself") << "bc" << 3 << "abcde";
+    }
+    void dragMovesRows() {
+        QFETCH(QString, dragged);
+        QFETCH(int, dropRow);
+        QFETCH(QString, after);
+        TaskListModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        fill(model, QStringLiteral("abcde"));
+        QList<QPersistentModelIndex> held;
+        for (const QModelIndex& index : indexesOf(model, dragged))
+            held << index;
+
+        std::unique_ptr<QMimeData> data(model.mimeData(indexesOf(model, dragged)));
+        QVERIFY(data);
+        QVERIFY(model.canDropMimeData(data.get(), Qt::MoveAction, dropRow, 0, QModelIndex()));
+        QVERIFY(model.dropMimeData(data.get(), Qt::MoveAction, dropRow, 0, QModelIndex()));
+
+        QCOMPARE(order(model), after);
+        for (int row = 0; row < model.count(); ++row) {
+            ltvItemData item;
+            model.ReadTaskItem(row, TaskField::All, item);
+            QCOMPARE(texts(item), texts(fullRecord(after.at(row))));
+        }
+        for (const QPersistentModelIndex& index : held)
+            QVERIFY(dragged.contains(after.at(index.row())));
+        // The view's removal of the dragged rows after a move finds nothing to remove.
+        QVERIFY(!model.removeRows(held.first().row(), 1));
+        QCOMPARE(order(model), after);
+    }
+
+    // Only rows of this very list, moved, between rows, are taken.
+    void foreignDropsAreRefused_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("copied instead of moved") << "copy";
+        QTest::newRow("onto a row") << "onto";
+        QTest::newRow("below the end") << "beyond";
+        QTest::newRow("rows of another list") << "other";
+        QTest::newRow("files from outside") << "files";
+        QTest::newRow("a row that has gone") << "gone";
+    }
+    void foreignDropsAreRefused() {
+        QFETCH(QString, what);
+        TaskListModel model;
+        fill(model, QStringLiteral("abcde"));
+        TaskListModel other;
+        fill(other, QStringLiteral("abcde"));
+        std::unique_ptr<QMimeData> data(model.mimeData(indexesOf(model, QStringLiteral("e"))));
+        Qt::DropAction action = Qt::MoveAction;
+        int row = 0;
+        QModelIndex parent;
+        if (what == QLatin1String("copy"))
+            action = Qt::CopyAction;
+        else if (what == QLatin1String("onto"))
+            parent = model.index(1, 0);
+        else if (what == QLatin1String("beyond"))
+            row = 6;
+        else if (what == QLatin1String("other"))
+            data.reset(other.mimeData(indexesOf(other, QStringLiteral("e"))));
+        else if (what == QLatin1String("files")) {
+            data = std::make_unique<QMimeData>();
+            data->setUrls({QUrl::fromLocalFile(QStringLiteral("/videos/x.avi"))});
+        } else if (what == QLatin1String("gone"))
+            model.removeTaskRow(4);
+        const QString before = order(model);
+        QVERIFY(!model.canDropMimeData(data.get(), action, row, 0, parent));
+        QVERIFY(!model.dropMimeData(data.get(), action, row, 0, parent));
+        QCOMPARE(order(model), before);
+    }
+
+    void rowsAreDraggedNotDroppedOn() {
+        TaskListModel model;
+        fill(model, QStringLiteral("ab"));
+        QVERIFY(model.flags(model.index(0, 2)) & Qt::ItemIsDragEnabled);
+        QVERIFY(!(model.flags(model.index(0, 2)) & Qt::ItemIsDropEnabled));
+        QVERIFY(model.flags(QModelIndex()) & Qt::ItemIsDropEnabled);
+        QCOMPARE(model.supportedDropActions(), Qt::MoveAction);
+        QVERIFY(!model.mimeData({}));
     }
 };
 
