@@ -209,5 +209,10 @@ void CliJoin::finish(int exitStatus, const QStringList& reasons) {
             printLine(stream, prefix + CliPrompter::OneLine(message.text));
     if (exitStatus == 0)
         printLine(m_out, QStringLiteral("Output file: %1").arg(m_job->joinTarget()));
+    // The window offers the log in its failure box; here its place is said.
+    else if (exitStatus == 1 && m_job && !m_job->logPath().isEmpty())
+        printLine(
+            m_err,
+            QStringLiteral("corvane-cli: what the encoder printed is in %1").arg(m_job->logPath()));
     emit finished(exitStatus);
 }

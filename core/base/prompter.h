@@ -27,4 +27,14 @@ public:
     virtual void error(const QString& caption, const QString& text, Closed closed = {}) = 0;
     // No icon, one OK button.
     virtual void plain(const QString& caption, const QString& text, Closed closed = {}) = 0;
+    // Error icon, a failure's text and under it a question about it, with Yes
+    // and No (No the default); `answered` gets true for Yes. A front end that
+    // cannot act on the answer shows the error alone and answers No.
+    virtual void errorWithQuestion(const QString& caption, const QString& text,
+                                   const QString& /*question*/, Answered answered) {
+        error(caption, text, [answered = std::move(answered)] {
+            if (answered)
+                answered(false);
+        });
+    }
 };

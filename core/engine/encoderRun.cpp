@@ -112,6 +112,7 @@ void EncoderRun::finish(bool started, QProcess::ExitStatus status, int exitCode)
     RunEnd end;
     end.outcome = MapRunEnd(started, m_terminated, status, exitCode);
     end.exitCode = exitCode;
+    end.crashed = started && status == QProcess::CrashExit;
     end.lastErrorLine = started ? LastErrorLine(m_tail) : m_process->errorString();
     QProcess* process = std::exchange(m_process, nullptr);
     process->disconnect(this);

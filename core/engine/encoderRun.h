@@ -18,6 +18,7 @@ struct RunEnd {
     RunOutcome outcome = RunOutcome::Completed;
     int exitCode = 0;
     QString lastErrorLine; // the last line the encoder wrote that is not a status line
+    bool crashed = false;  // ended by a signal that was not a stop
 };
 
 RunOutcome MapRunEnd(bool started, bool terminated, QProcess::ExitStatus status, int exitCode);

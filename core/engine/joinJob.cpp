@@ -1,13 +1,17 @@
 #include "core/engine/joinJob.h"
 
+#include "core/base/desktopOpener.h"
 #include "core/base/prompter.h"
 #include "core/engine/completionActions.h"
+#include "core/engine/jobFailure.h"
 #include "core/engine/jobView.h"
 #include "core/engine/optionBuilder.h"
 #include "core/profiles/encodingChoices.h"
 #include "core/profiles/profileCatalogue.h"
 #include "core/shell/preferences.h"
+#include "core/tasks/mediaInfo.h"
 #include "core/tasks/taskListModel.h"
+#include "core/tasks/timeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +39,43 @@ bool makeFolder(const QString& folder, QString* reason) {
     return false;
 }
 
-QString withLastLine(const QString& text, const QString& lastLine) {
-    return lastLine.isEmpty() ? text : text + QLatin1Char('\n') + lastLine;
+// An encoder that ends well but leaves no file, or an empty one, wrote nothing.
+bool wroteOutput(const QString& file) {
+    const QFileInfo info(file);
+    return info.isFile() && info.size() > 0;
+}
+
+// The play time of a written file, -1 when the media library cannot tell it.
+double playTimeSeconds(const QString& file) {
+    const MediaInfoResult info = ReadMediaInfo(file);
+    return info.ok ? TimeTextToSeconds(info.lengthText) : -1;
+}
+
+QString howRunEnded(const RunEnd& end) {
+    switch (end.outcome) {
+    case RunOutcome::Completed:
+        return QStringLiteral("ended with exit code 0");
+    case RunOutcome::Stopped:
+        return QStringLiteral("stopped");
+    case RunOutcome::FailedToStart:
+        return QStringLiteral("could not be started: ") + end.lastErrorLine;
+    case RunOutcome::Failed:
+        break;
+    }
+    return end.crashed ? QStringLiteral("crashed")
+                       : QStringLiteral("ended with exit code %1").arg(end.exitCode);
+}
+
+QString endingName(JoinJob::Ending ending) {
+    switch (ending) {
+    case JoinJob::Ending::Completed:
+        return QStringLiteral("completed");
+    case JoinJob::Ending::Cancelled:
+        return QStringLiteral("cancelled");
+    case JoinJob::Ending::Failed:
+        break;
+    }
+    return QStringLiteral("failed");
 }
 
 } // namespace
@@ -171,6 +210,11 @@ void JoinJob::start(const JobRequest& request) {
 
 void JoinJob::begin() {
     m_context.view->LockControls();
+    m_log.open(m_logFolder, QStringLiteral("%1 join, started %2\nOutput: %3\nProfile: %4")
+                                .arg(m_context.info.programName,
+                                     QDateTime::currentDateTime().toString(Qt::ISODate),
+                                     m_outputFile, m_request.profileName));
+    m_logPath = m_log.path();
     m_frameSize = GetVideoSizeValue(profilePath(), *m_context.choices);
 
     m_progress.startConversionPass(sumOfLengths());
@@ -184,22 +228,25 @@ void JoinJob::begin() {
 }
 
 bool JoinJob::prepareTempFolder() {
+    // The intermediates go into a folder of this job's own inside the temp
+    // folder, so that jobs sharing a temp folder never share 0.avi.
+    QString reason;
+    auto useFolder = [this, &reason](const QString& folder) {
+        if (!makeFolder(folder, &reason) || !m_jobFolder.create(folder, &reason))
+            return false;
+        m_tempFolder = folder;
+        m_workFolder = m_jobFolder.path();
+        m_log.note(QStringLiteral("Intermediates: ") + m_workFolder);
+        return true;
+    };
     // An empty setting names no folder; it is treated like one that cannot be
     // made, so the application's own temp folder is used.
     const QString setting = m_context.preferences->tempDir;
-    QString reason;
-    if (!setting.isEmpty()) {
-        const QString folder = AddBackslash(setting);
-        if (makeFolder(folder, &reason)) {
-            m_tempFolder = folder;
-            return true;
-        }
-    }
-    const QString fallback = m_context.info.appDir + QStringLiteral("temp/");
-    if (makeFolder(fallback, &reason)) {
-        m_tempFolder = fallback;
+    if (!setting.isEmpty() && useFolder(AddBackslash(setting)))
         return true;
-    }
+    const QString fallback = m_context.info.appDir + QStringLiteral("temp/");
+    if (useFolder(fallback))
+        return true;
     m_progress.stopTimer();
     m_context.prompter->error(m_context.info.programName,
                               QStringLiteral("Could not create the temp folder ") + fallback +
@@ -210,7 +257,7 @@ bool JoinJob::prepareTempFolder() {
 
 void JoinJob::deleteIntermediates() {
     for (int k = 0; k < m_entryCount; ++k)
-        QFile::remove(IntermediateFile(m_tempFolder, k));
+        QFile::remove(IntermediateFile(m_workFolder, k));
 }
 
 void JoinJob::stop() {
@@ -224,17 +271,20 @@ void JoinJob::stop() {
 
 void JoinJob::startRun(const EncoderCommand& command) {
     m_reader.startRun();
+    m_log.runStarted(m_context.info.encoderPath, command.text);
     emit encoderStarted(command.text);
     m_run.start(m_context.info.encoderPath, command.arguments);
 }
 
 void JoinJob::onChunk(const QByteArray& chunk) {
+    m_log.output(chunk);
     const StatusReader::Verdict verdict = m_reader.takeChunk(chunk);
     if (verdict.examined)
         m_progress.ShowStatusPosition(verdict.position);
 }
 
 void JoinJob::onRunEnded(const RunEnd& end) {
+    m_log.runEnded(howRunEnded(end));
     if (m_joining)
         joinRunEnded(end);
     else
@@ -252,7 +302,7 @@ void JoinJob::convertNext() {
     setStatus(m_entry, StatusConverting);
     m_progress.startEntry(entry.inputFile, entry.lengthSeconds);
     startRun(
-        ConversionCommand(entry.inputFile, IntermediateFile(m_tempFolder, m_entry), m_frameSize));
+        ConversionCommand(entry.inputFile, IntermediateFile(m_workFolder, m_entry), m_frameSize));
 }
 
 void JoinJob::conversionRunEnded(const RunEnd& end) {
@@ -264,9 +314,12 @@ void JoinJob::conversionRunEnded(const RunEnd& end) {
         startFailed();
         return;
     }
-    if (end.outcome != RunOutcome::Completed ||
-        !QFileInfo(IntermediateFile(m_tempFolder, m_entry)).isFile()) {
-        conversionFailed(end);
+    if (end.outcome != RunOutcome::Completed) {
+        conversionFailed(RunFailureReason(end));
+        return;
+    }
+    if (!wroteOutput(IntermediateFile(m_workFolder, m_entry))) {
+        conversionFailed(QStringLiteral("the encoder wrote no output"));
         return;
     }
     const bool last = m_entry == m_entryCount - 1;
@@ -290,16 +343,28 @@ void JoinJob::cancelConversion(int stoppedEntry) {
                                     finishAfterMessage(Ending::Cancelled));
 }
 
-void JoinJob::conversionFailed(const RunEnd& end) {
+void JoinJob::conversionFailed(const QString& reason) {
     m_progress.stopTimer();
     setStatus(m_entry, StatusError);
     deleteIntermediates();
-    m_context.prompter->error(QStringLiteral("Conversion Failed"),
-                              withLastLine(QStringLiteral("Could not convert the file ") +
-                                               m_request.entries[m_entry].inputFile +
-                                               QLatin1Char('.'),
-                                           end.lastErrorLine),
-                              finishAfterMessage(Ending::Failed));
+    showFailure(QStringLiteral("Conversion Failed"),
+                FailureText(reason, QStringLiteral("Could not convert the file ") +
+                                        m_request.entries[m_entry].inputFile + QLatin1Char('.')));
+}
+
+void JoinJob::showFailure(const QString& caption, const QString& text) {
+    m_log.note(QStringLiteral("\n") + caption + QStringLiteral(": ") + text);
+    if (m_logPath.isEmpty() || !m_log.isOpen()) {
+        m_context.prompter->error(caption, text, finishAfterMessage(Ending::Failed));
+        return;
+    }
+    m_context.prompter->errorWithQuestion(
+        caption, text, QStringLiteral("Open the job log to see what the encoder printed?"),
+        [this, log = m_logPath](bool open) {
+            if (open)
+                m_context.opener->openPath(log);
+            finishJob(Ending::Failed);
+        });
 }
 
 // ---- Join pass ------------------------------------------------------------------
@@ -332,7 +397,7 @@ void JoinJob::startJoinRun() {
 
     QStringList intermediates;
     for (int row = 0; row < m_entryCount; ++row)
-        intermediates << IntermediateFile(m_tempFolder, row);
+        intermediates << IntermediateFile(m_workFolder, row);
     startRun(JoinCommand(intermediates, m_joinTarget, m_options));
 }
 
@@ -345,8 +410,21 @@ void JoinJob::joinRunEnded(const RunEnd& end) {
         startFailed();
         return;
     }
-    if (end.outcome != RunOutcome::Completed || !QFileInfo(m_joinTarget).isFile()) {
-        joinFailed(end);
+    if (end.outcome != RunOutcome::Completed) {
+        joinFailed(RunFailureReason(end));
+        return;
+    }
+    if (!wroteOutput(m_joinTarget)) {
+        joinFailed(QStringLiteral("the encoder wrote no output"));
+        return;
+    }
+    // A run that ends well may still have lost pieces of the inputs on the way.
+    QList<double> lengths;
+    for (const JobEntry& entry : m_request.entries)
+        lengths << entry.lengthSeconds;
+    const JoinedLength check = CheckJoinedLength(playTimeSeconds(m_joinTarget), lengths);
+    if (!check.whole) {
+        joinFailed(JoinedLengthReason(check));
         return;
     }
     complete();
@@ -356,7 +434,7 @@ void JoinJob::cancelJoin() {
     m_progress.stopTimer();
     for (int row = 0; row < m_entryCount; ++row) {
         setStatus(row, StatusStop);
-        QFile::remove(IntermediateFile(m_tempFolder, row));
+        QFile::remove(IntermediateFile(m_workFolder, row));
     }
     // The output stays as far as the encoder had written it.
     m_context.prompter->information(QStringLiteral("Cancel"),
@@ -364,7 +442,7 @@ void JoinJob::cancelJoin() {
                                     finishAfterMessage(Ending::Cancelled));
 }
 
-void JoinJob::joinFailed(const RunEnd& end) {
+void JoinJob::joinFailed(const QString& reason) {
     m_progress.stopTimer();
     for (int row = 0; row < m_entryCount; ++row)
         setStatus(row, StatusError);
@@ -375,16 +453,14 @@ void JoinJob::joinFailed(const RunEnd& end) {
                             target.lastModified() != m_targetModified))
         QFile::remove(m_joinTarget);
     deleteIntermediates();
-    m_context.prompter->error(QStringLiteral("Joining Failed"),
-                              withLastLine(QStringLiteral("Could not write the output file ") +
-                                               m_joinTarget + QLatin1Char('.'),
-                                           end.lastErrorLine),
-                              finishAfterMessage(Ending::Failed));
+    showFailure(QStringLiteral("Joining Failed"),
+                FailureText(reason, QStringLiteral("Could not join the files into ") +
+                                        m_joinTarget + QLatin1Char('.')));
 }
 
 void JoinJob::startFailed() {
-    // The entries keep "Converting" or "Joining"; intermediates already written
-    // stay until a later job replaces them.
+    // The entries keep "Converting" or "Joining"; the intermediates already
+    // written go with the job's folder when the job ends.
     m_progress.stopTimer();
     m_context.prompter->plain(m_context.info.programName,
                               QStringLiteral("Error. Please re-install ") +
@@ -396,7 +472,7 @@ void JoinJob::complete() {
     m_progress.joinCompleted();
     for (int row = 0; row < m_entryCount; ++row) {
         setStatus(row, StatusComplete);
-        QFile::remove(IntermediateFile(m_tempFolder, row));
+        QFile::remove(IntermediateFile(m_workFolder, row));
     }
     RunCompletionActions(*m_context.preferences, m_outputFile, *m_context.prompter,
                          *m_context.opener, *m_context.powerOff, [this](CompletionResult result) {
@@ -405,6 +481,7 @@ void JoinJob::complete() {
                                  return;
                              }
                              // The window closes with the progress panel still showing.
+                             release(Ending::Completed);
                              setState(JobState::Idle);
                              m_context.view->UnlockControls();
                              emit ended(Ending::Completed);
@@ -416,7 +493,14 @@ Prompter::Closed JoinJob::finishAfterMessage(Ending ending) {
     return [this, ending] { finishJob(ending); };
 }
 
+void JoinJob::release(Ending ending) {
+    m_jobFolder.remove();
+    m_log.note(QStringLiteral("\nThe job ") + endingName(ending) + QLatin1Char('.'));
+    m_log.close();
+}
+
 void JoinJob::finishJob(Ending ending) {
+    release(ending);
     m_progress.showIdlePanels();
     setState(JobState::Idle);
     m_context.view->UnlockControls();

@@ -4,6 +4,8 @@
 #include "core/base/prompter.h"
 #include "core/engine/encoderCommand.h"
 #include "core/engine/encoderRun.h"
+#include "core/engine/jobFolder.h"
+#include "core/engine/jobLog.h"
 #include "core/engine/jobProgress.h"
 #include "core/engine/jobRequest.h"
 #include "core/engine/statusParser.h"
@@ -55,9 +57,18 @@ public:
     // then goes on to its end, shows its messages and closes the window itself.
     bool deferWindowClose();
 
+    // Where job logs go; by default the user's cache folder (JobLog::DefaultFolder).
+    void setLogFolder(const QString& folder) { m_logFolder = folder; }
+
     JobState state() const { return m_state; }
     JobProgress& progress() { return m_progress; }
+    // The temp folder in use: the chosen one or the application's own.
     const QString& tempFolder() const { return m_tempFolder; }
+    // The job's own folder inside it, where the intermediates are; it is
+    // removed when the job ends, but the name stays readable.
+    const QString& workFolder() const { return m_workFolder; }
+    // The log of the running or last job; empty when none could be kept.
+    const QString& logPath() const { return m_logPath; }
     // The file the join run writes: the output, or its new name under the
     // rename choice. Set when the join run starts; a front end without a
     // window reports it.
@@ -97,15 +108,24 @@ private:
     void cancelConversion(int stoppedEntry);
     void cancelJoin();
     void startFailed();
-    void conversionFailed(const RunEnd& end);
-    void joinFailed(const RunEnd& end);
+    void conversionFailed(const QString& reason);
+    void joinFailed(const QString& reason);
+    // The failure box, which offers the job log when there is one; the job
+    // ends when it is closed.
+    void showFailure(const QString& caption, const QString& text);
     void complete();
+    // What every ending does first: the log says how, the job folder goes.
+    void release(Ending ending);
     void finishJob(Ending ending);
     // Ends the job once the user has closed the message box that says how it ended.
     Prompter::Closed finishAfterMessage(Ending ending);
 
     JoinJobContext m_context;
     JobProgress m_progress;
+    // Before the run, so that a job destroyed while it runs ends its encoder
+    // before its folder is removed.
+    JobFolder m_jobFolder;
+    JobLog m_log;
     EncoderRun m_run;
     StatusReader m_reader;
     JobRequest m_request;
@@ -119,6 +139,9 @@ private:
     QString m_outputFile; // the output box's text once Start has checked it
     QString m_joinTarget; // where the join writes: the output file or its free new name
     QString m_tempFolder;
+    QString m_workFolder;
+    QString m_logFolder = JobLog::DefaultFolder();
+    QString m_logPath;
     QString m_options;
     bool m_targetExisted = false;
     qint64 m_targetSize = -1;

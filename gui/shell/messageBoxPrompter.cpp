@@ -48,3 +48,13 @@ void MessageBoxPrompter::plain(const QString& caption, const QString& text, Clos
     show(m_owner, QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QMessageBox::Ok,
          [closed = orNothing(std::move(closed))](int) { closed(); });
 }
+
+void MessageBoxPrompter::errorWithQuestion(const QString& caption, const QString& text,
+                                           const QString& question, Answered answered) {
+    show(m_owner, QMessageBox::Critical, caption, text + QStringLiteral("\n\n") + question,
+         QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+         [answered = std::move(answered)](int button) {
+             if (answered)
+                 answered(button == QMessageBox::Yes);
+         });
+}

@@ -17,6 +17,8 @@ public:
     void question(const QString& caption, const QString& text, Answered answered) override;
     void error(const QString& caption, const QString& text, Closed closed = {}) override;
     void plain(const QString& caption, const QString& text, Closed closed = {}) override;
+    void errorWithQuestion(const QString& caption, const QString& text, const QString& question,
+                           Answered answered) override;
 
 private:
     QPointer<QWidget> m_owner;

@@ -387,6 +387,53 @@ private slots:
                  QStringList{QDir::cleanPath(f.app.filePath(QStringLiteral("in/broken.avi")))});
     }
 
+    // An input that is added but cannot be converted whole (an MP4 cut off
+    // after 40 % of its bytes, its index at the front): exit 1, the reason
+    // first and the file second on one line, then where the job log is; no
+    // intermediate and no output left.
+    void damagedInputFails() {
+        Folder f;
+        const QString good = f.clip(QStringLiteral("good.mpg"));
+        const QString cut = f.app.filePath(QStringLiteral("in/cut.mp4"));
+        ClipSpec spec;
+        spec.seconds = 3.0;
+        ClipLook look;
+        look.indexAtFront = true;
+        QString error;
+        QVERIFY2(MakeClip(cut, spec, look, &error), qPrintable(error));
+        QVERIFY(CutFileOff(cut, 0.4));
+        QProcess process;
+        f.setUp(process, QStringList{"--temp", f.app.filePath(QStringLiteral("work")), "-o",
+                                     "out/joined.avi", good, cut});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                           f.app.filePath(QStringLiteral("cache")));
+        process.setProcessEnvironment(environment);
+        process.start();
+        const CliResult r = f.finish(process, 120000);
+        QVERIFY2(r.status == QProcess::NormalExit && r.exitCode == 1, qPrintable(describe(r)));
+        const QStringList lines = linesOf(r.err);
+        QCOMPARE(lines.size(), 2);
+        static const QRegularExpression reason(QStringLiteral(
+            "^corvane-cli: Only \\d+\\.\\d s of \\d+\\.\\d s could be read: the file is cut off "
+            "or damaged\\.; Could not convert the file (.*)\\.$"));
+        const QRegularExpressionMatch match = reason.match(lines.first());
+        QVERIFY2(match.hasMatch(), qPrintable(r.err));
+        QCOMPARE(match.captured(1), cut);
+        const QString logLine = QStringLiteral("corvane-cli: what the encoder printed is in ");
+        QVERIFY2(lines.last().startsWith(logLine +
+                                         f.app.filePath(QStringLiteral("cache/Corvane/logs/job-"))),
+                 qPrintable(r.err));
+        QFile log(lines.last().mid(logLine.size()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("corvane-encoder: only "));
+        QCOMPARE(aviFilesUnder(f.app.filePath(QStringLiteral("work"))), QStringList());
+        QCOMPARE(QDir(f.app.filePath(QStringLiteral("work")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY(!QFileInfo::exists(f.app.filePath(QStringLiteral("out/joined.avi"))));
+    }
+
     void refusesWrongCommandLines_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("reason");

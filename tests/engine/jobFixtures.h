@@ -105,6 +105,7 @@ struct Fixture {
         context.powerOff = &powerOff;
         context.view = &view;
         job = std::make_unique<JoinJob>(context);
+        job->setLogFolder(app.filePath(QStringLiteral("logs/")));
         QObject::connect(job.get(), &JoinJob::encoderStarted,
                          [this](const QString& text) { commands << text; });
     }
@@ -158,6 +159,19 @@ value0=2
         tasks.ReadTaskItem(row, TaskField::Status, item);
         return item.StatusText;
     }
+
+    // Everything in a folder, hidden entries included.
+    static QStringList entriesOf(const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot);
+    }
+
+    QString logText() const {
+        QFile file(job->logPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QStringList captionsShown() const { return prompter.captions(); }
 
     QStringList shown() const {
         QStringList all;

@@ -163,7 +163,33 @@ private slots:
         const QString folder = used.replace(QLatin1Char('@'), f.app.path());
         QCOMPARE(f.job->tempFolder(), folder);
         QVERIFY(QFileInfo(folder).isDir());
-        QVERIFY(f.commands.first().contains(QLatin1Char('"') + folder + QStringLiteral("0.avi\"")));
+        // The intermediates go into the job's own folder inside it, which
+        // goes when the job ends, even after a failed start.
+        const QString own = f.job->workFolder();
+        QVERIFY2(own.startsWith(folder + QStringLiteral("corvane-job-")), qPrintable(own));
+        QVERIFY(f.commands.first().contains(QLatin1Char('"') + own + QStringLiteral("0.avi\"")));
+        QCOMPARE(Fixture::entriesOf(folder), QStringList());
+    }
+
+    // The next job removes the folder a killed job left behind, but never the
+    // folder of a job that still runs, nor anything else in the temp folder.
+    void abandonedFoldersCleanedByTheNextJob() {
+        Fixture f(false);
+        f.addEntry(f.app.filePath(QStringLiteral("in0.avi")));
+        f.addEntry(f.app.filePath(QStringLiteral("in1.avi")));
+        f.preferences.tempDir = f.app.filePath(QStringLiteral("work"));
+        f.app.writeFile(QStringLiteral("work/corvane-job-k1lled/.lock"), "");
+        f.app.writeFile(QStringLiteral("work/corvane-job-k1lled/0.avi"), "left by a killed job");
+        f.app.writeFile(QStringLiteral("work/notes.txt"), "the user's");
+        JobFolder running;
+        QString reason;
+        QVERIFY(running.create(f.app.filePath(QStringLiteral("work/")), &reason));
+        QSignalSpy ended(f.job.get(), &JoinJob::ended);
+        f.start();
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(f.commands.size(), 1);
+        QCOMPARE(Fixture::entriesOf(f.app.filePath(QStringLiteral("work"))),
+                 (QStringList{QDir(running.path()).dirName(), QStringLiteral("notes.txt")}));
     }
 
     // Neither the temp folder nor the fallback can be made: the box names the

@@ -2,6 +2,7 @@
 #include "tests/support/testMedia.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -10,6 +11,31 @@ namespace {
 QStringList intermediatesIn(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.avi")}, QDir::Files);
 }
+
+// A second job beside a fixture's, over the same application folder, profile
+// and preferences, with a task list, boxes and a window of its own.
+struct OtherJob {
+    TaskListModel tasks;
+    FakePrompter prompter;
+    RecordingOpener opener;
+    FakePowerOff powerOff;
+    RecordingView view;
+    std::unique_ptr<JoinJob> job;
+
+    explicit OtherJob(Fixture& f) {
+        JoinJobContext context;
+        context.info = f.app.info();
+        context.tasks = &tasks;
+        context.choices = &f.choices;
+        context.preferences = &f.preferences;
+        context.prompter = &prompter;
+        context.opener = &opener;
+        context.powerOff = &powerOff;
+        context.view = &view;
+        job = std::make_unique<JoinJob>(context);
+        job->setLogFolder(f.app.filePath(QStringLiteral("logs/")));
+    }
+};
 
 } // namespace
 
@@ -70,7 +96,10 @@ private slots:
         QCOMPARE(f.shown(),
                  QStringList{QStringLiteral("Complete|The joining is completed successfully.")});
         QCOMPARE(f.opener.paths, QStringList{f.app.filePath(QStringLiteral("out dir"))});
-        const QString temp = f.app.filePath(QStringLiteral("work/"));
+        // The intermediates lived in the job's own folder inside the temp folder.
+        const QString temp = f.job->workFolder();
+        QVERIFY2(temp.startsWith(f.app.filePath(QStringLiteral("work/corvane-job-"))),
+                 qPrintable(temp));
         QStringList expected;
         for (int i = 0; i < 3; ++i) {
             ltvItemData item;
@@ -91,9 +120,18 @@ private slots:
         QCOMPARE(f.commands, expected);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(f.status(i), QStringLiteral("Complete"));
-        QCOMPARE(intermediatesIn(temp), QStringList());
+        QCOMPARE(Fixture::entriesOf(f.app.filePath(QStringLiteral("work"))), QStringList());
         QCOMPARE(f.view.events.last(), QStringLiteral("unlock"));
         QCOMPARE(f.job->progress().total.shown(), 100);
+
+        // The log holds every command, what the encoder said, and the end.
+        const QString log = f.logText();
+        for (const QString& command : expected)
+            QVERIFY2(log.contains(QStringLiteral("$ ") + f.app.info().encoderPath + command),
+                     qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral("Pos:")));
+        QCOMPARE(log.count(QStringLiteral("[ended with exit code 0]")), 4);
+        QVERIFY(log.endsWith(QStringLiteral("\nThe job completed.\n")));
 
         const MediaFacts facts = ReadMediaFacts(output);
         QCOMPARE(facts.format, QStringLiteral("AVI"));
@@ -158,6 +196,7 @@ private slots:
         QCOMPARE(f.shown(), QStringList{message});
         QCOMPARE(f.commands.size(), runs);
         QCOMPARE(intermediatesIn(f.job->tempFolder()), QStringList());
+        QVERIFY(!QFileInfo::exists(f.job->workFolder()));
         if (!outputMayRemain)
             QVERIFY(!QFileInfo::exists(f.view.output));
         QCOMPARE(int(f.job->state()), int(JobState::Idle));
@@ -168,21 +207,33 @@ private slots:
     }
 
     // A file the encoder cannot read fails its conversion: an error, never the
-    // success message, and no join.
+    // success message, and no join. The box says why first, then which file,
+    // and offers the log, which holds the encoder's own words.
     void unreadableInputFails() {
         Fixture f(true);
         f.useFixtureProfile();
         addClips(f, 1);
-        f.addEntry(f.app.writeFile(QStringLiteral("in/broken.avi"), QByteArray(4000, 'x')));
+        const QString broken =
+            f.app.writeFile(QStringLiteral("in/broken.avi"), QByteArray(4000, 'x'));
+        f.addEntry(broken);
         runToEnd(f);
         QCOMPARE(f.prompter.messages.size(), 1);
         const auto& box = f.prompter.messages.first();
-        QCOMPARE(int(box.kind), int(FakePrompter::Kind::Error));
+        QCOMPARE(int(box.kind), int(FakePrompter::Kind::ErrorWithQuestion));
         QCOMPARE(box.caption, QStringLiteral("Conversion Failed"));
-        QVERIFY2(box.text.startsWith(QStringLiteral("Could not convert the file ") +
-                                     f.app.filePath(QStringLiteral("in/broken.avi")) +
-                                     QStringLiteral(".\n")),
+        QVERIFY2(box.text.startsWith(QStringLiteral("Cannot read input '") + broken),
                  qPrintable(box.text));
+        QVERIFY2(box.text.endsWith(QStringLiteral(".\n\nCould not convert the file ") + broken +
+                                   QLatin1Char('.')),
+                 qPrintable(box.text));
+        QVERIFY(!box.text.contains(QStringLiteral("corvane-encoder")));
+        QCOMPARE(box.question, QStringLiteral("Open the job log to see what the encoder printed?"));
+        QCOMPARE(f.opener.paths, QStringList{f.job->logPath()});
+        const QString log = f.logText();
+        QVERIFY2(log.contains(QStringLiteral("corvane-encoder: Cannot read input '") + broken),
+                 qPrintable(log));
+        QVERIFY(log.contains(f.commands.last()));
+        QVERIFY(log.contains(QStringLiteral("[ended with exit code 1]")));
         QCOMPARE(f.status(0), QStringLiteral("Waiting for joining"));
         QCOMPARE(f.status(1), QStringLiteral("Error"));
         QCOMPARE(f.commands.size(), 2);
@@ -207,11 +258,119 @@ private slots:
         runToEnd(f);
         QCOMPARE(f.prompter.messages.size(), 1);
         QCOMPARE(f.prompter.messages.first().caption, QStringLiteral("Joining Failed"));
-        QVERIFY(f.prompter.messages.first().text.startsWith(
-            QStringLiteral("Could not write the output file ") + f.view.output + QLatin1Char('.')));
+        QVERIFY2(f.prompter.messages.first().text.endsWith(
+                     QStringLiteral(".\n\nCould not join the files into ") + f.view.output +
+                     QLatin1Char('.')),
+                 qPrintable(f.prompter.messages.first().text));
         QCOMPARE(f.status(0), QStringLiteral("Error"));
         QCOMPARE(f.status(1), QStringLiteral("Error"));
         QCOMPARE(intermediatesIn(f.job->tempFolder()), QStringList());
+    }
+
+    // Each entry's length as the task list holds it is what the output must
+    // reach: here the list says 4 s for clips of 1 s, as if pieces were lost
+    // on the way. The run itself ends well, but the job fails with the figures.
+    void shortOutputIsAFailedJoin() {
+        Fixture f(true);
+        f.useFixtureProfile();
+        QDir().mkpath(f.app.filePath(QStringLiteral("in")));
+        for (const char* name : {"in/a.mpg", "in/b.mpg"}) {
+            const QString path = f.app.filePath(QString::fromLatin1(name));
+            QVERIFY(MakeClip(path));
+            f.addEntry(path, 4.0);
+        }
+        runToEnd(f);
+        QCOMPARE(f.captionsShown(), QStringList{QStringLiteral("Joining Failed")});
+        const QString text = f.prompter.messages.first().text;
+        static const QRegularExpression figures(
+            QStringLiteral("^The joined file plays [12]\\.\\d s, but the inputs last 8\\.0 s "
+                           "together: [67]\\.\\d s are missing\\.\n\nCould not join the files "
+                           "into (.*)\\.$"));
+        const QRegularExpressionMatch match = figures.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        QCOMPARE(match.captured(1), f.view.output);
+        QCOMPARE(f.status(0), QStringLiteral("Error"));
+        QCOMPARE(f.status(1), QStringLiteral("Error"));
+        QVERIFY(!QFileInfo::exists(f.view.output));
+        QCOMPARE(Fixture::entriesOf(f.app.filePath(QStringLiteral("temp"))), QStringList());
+    }
+
+    // A cache folder that cannot be written costs the log, nothing else.
+    void joinsWithoutALog() {
+        Fixture f(true);
+        f.useFixtureProfile();
+        addClips(f, 2);
+        f.app.writeFile(QStringLiteral("logs"), "a file where the log folder should be");
+        runToEnd(f);
+        QCOMPARE(f.shown(),
+                 QStringList{QStringLiteral("Complete|The joining is completed successfully.")});
+        QVERIFY(f.job->logPath().isEmpty());
+        QCOMPARE(ReadMediaFacts(f.view.output).format, QStringLiteral("AVI"));
+    }
+
+    // Two jobs at once from one application folder, each with clips of its
+    // own colours and lengths: each output is its own clips, whole, in order.
+    void twoJobsAtOnce() {
+        Fixture f(true);
+        f.useFixtureProfile();
+        f.preferences.tempDir.clear(); // both use the application's temp folder
+        OtherJob other(f);
+        QDir().mkpath(f.app.filePath(QStringLiteral("in")));
+        auto add = [&f](TaskListModel& tasks, const QString& name, const QString& colour,
+                        double seconds) {
+            const QString path = f.app.filePath(QStringLiteral("in/") + name);
+            ClipSpec spec;
+            spec.seconds = seconds;
+            ClipLook look;
+            look.colour = colour;
+            QString error;
+            QVERIFY2(MakeClip(path, spec, look, &error), qPrintable(error));
+            const int row = tasks.appendEmptyRow();
+            ltvItemData item;
+            item.InputFile = path;
+            item.LengthText = SecondsToTimeText(ReadMediaFacts(path).durationMs / 1000.0);
+            item.StatusText = QStringLiteral("OK");
+            tasks.WriteTaskItem(row, TaskField::All, item);
+        };
+        add(f.tasks, QStringLiteral("red.avi"), QStringLiteral("red"), 1.0);
+        add(f.tasks, QStringLiteral("green.mpg"), QStringLiteral("green"), 1.0);
+        add(other.tasks, QStringLiteral("blue.avi"), QStringLiteral("blue"), 1.5);
+        add(other.tasks, QStringLiteral("yellow.mpg"), QStringLiteral("yellow"), 1.5);
+        add(other.tasks, QStringLiteral("white.mpg"), QStringLiteral("white"), 1.5);
+        f.view.output = f.app.filePath(QStringLiteral("out/first.avi"));
+        const QString otherOutput = f.app.filePath(QStringLiteral("out/second.avi"));
+
+        QSignalSpy firstEnded(f.job.get(), &JoinJob::ended);
+        QSignalSpy otherEnded(other.job.get(), &JoinJob::ended);
+        f.start();
+        other.job->start({otherOutput, f.view.profile, JobRequest::EntriesOf(other.tasks)});
+        // Both are under way before either has converted anything.
+        QCOMPARE(int(f.job->state()), int(JobState::Running));
+        QCOMPARE(int(other.job->state()), int(JobState::Running));
+        QVERIFY(f.job->workFolder() != other.job->workFolder());
+        QTRY_VERIFY_WITH_TIMEOUT(firstEnded.size() == 1 && otherEnded.size() == 1, 180000);
+
+        const QString done = QStringLiteral("Complete|The joining is completed successfully.");
+        QCOMPARE(f.shown(), QStringList{done});
+        QCOMPARE(other.prompter.captions(), QStringList{QStringLiteral("Complete")});
+        const struct {
+            QString output;
+            double seconds;
+            QString firstInput;
+        } expected[] = {{f.view.output, 2.0, f.app.filePath(QStringLiteral("in/red.avi"))},
+                        {otherOutput, 4.5, f.app.filePath(QStringLiteral("in/blue.avi"))}};
+        for (const auto& job : expected) {
+            const MediaFacts facts = ReadMediaFacts(job.output);
+            QVERIFY2(qAbs(facts.durationMs / 1000.0 - job.seconds) <= 0.3,
+                     qPrintable(QStringLiteral("%1: %2 ms").arg(job.output).arg(facts.durationMs)));
+            const QString colour = FirstFrameColour(job.output);
+            const QString source = FirstFrameColour(job.firstInput);
+            QVERIFY2(
+                ColoursAlike(colour, source),
+                qPrintable(
+                    QStringLiteral("%1 begins with %2, not %3").arg(job.output, colour, source)));
+        }
+        QCOMPARE(Fixture::entriesOf(f.app.filePath(QStringLiteral("temp"))), QStringList());
     }
 
     // The rename choice writes to the first free name and overwrites nothing.

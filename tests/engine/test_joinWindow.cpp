@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -66,6 +67,7 @@ struct WindowFixture {
         binding = new JobWindowBinding(
             {app.info(), &model, &choices, &preferences, &prompter, &opener, &powerOff, nullptr},
             form.get());
+        binding->job().setLogFolder(app.filePath(QStringLiteral("logs/")));
         QObject::connect(&binding->job(), &JoinJob::encoderStarted,
                          [this](const QString& text) { commands << text; });
         useProfile();
@@ -305,11 +307,51 @@ private slots:
         f.app.writeFile(QStringLiteral("in/broken.avi"), QByteArray(3000, 'x'));
         QVERIFY(f.runToEnd());
         QCOMPARE(f.prompter.captions(), QStringList{QStringLiteral("Conversion Failed")});
-        QVERIFY(f.prompter.texts().first().startsWith(
-            QStringLiteral("Could not convert the file ") + broken + QStringLiteral(".")));
+        QVERIFY(f.prompter.texts().first().endsWith(
+            QStringLiteral("\n\nCould not convert the file ") + broken + QStringLiteral(".")));
         QCOMPARE(f.statuses(),
                  (QStringList{QStringLiteral("Waiting for joining"), QStringLiteral("Error")}));
         QCOMPARE(f.commands.size(), 2);
+        f.expectIdleLook();
+    }
+
+    // An MP4 cut off after 40 % of its bytes, its index at the front, so its
+    // full length still shows in the list: the conversion fails with the
+    // reason and the file, the entry shows "Error", there is never a success
+    // box, and nothing of the job is left in the temp folder.
+    void damagedInput() {
+        WindowFixture f;
+        f.addClip(QStringLiteral("one.mpg"), MpgClip);
+        const QString path = f.app.filePath(QStringLiteral("in/cut.mp4"));
+        ClipSpec spec;
+        spec.seconds = 3.0;
+        ClipLook look;
+        look.indexAtFront = true;
+        QString error;
+        QVERIFY2(MakeClip(path, spec, look, &error), qPrintable(error));
+        QVERIFY(CutFileOff(path, 0.4));
+        f.form->runCommandLine({path});
+        QCOMPARE(f.model.count(), 2);
+        f.prompter.answers = {false}; // the log is not opened
+        QVERIFY(f.runToEnd());
+
+        QCOMPARE(f.prompter.captions(), QStringList{QStringLiteral("Conversion Failed")});
+        const FakePrompter::Message box = f.prompter.messages.first();
+        QCOMPARE(int(box.kind), int(FakePrompter::Kind::ErrorWithQuestion));
+        static const QRegularExpression reason(QStringLiteral(
+            "^Only \\d+\\.\\d s of \\d+\\.\\d s could be read: the file is cut off or "
+            "damaged\\.\n\nCould not convert the file (.*)\\.$"));
+        const QRegularExpressionMatch match = reason.match(box.text);
+        QVERIFY2(match.hasMatch(), qPrintable(box.text));
+        QCOMPARE(match.captured(1), path);
+        QVERIFY(f.opener.paths.isEmpty());
+        QCOMPARE(f.statuses(),
+                 (QStringList{QStringLiteral("Waiting for joining"), QStringLiteral("Error")}));
+        QCOMPARE(f.commands.size(), 2);
+        QCOMPARE(QDir(f.app.filePath(QStringLiteral("work")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY(!QFileInfo::exists(f.form->edtOutputFile()->text()));
         f.expectIdleLook();
     }
 

@@ -11,11 +11,12 @@
 // Answers message boxes in tests and records what was shown.
 class FakePrompter final : public Prompter {
 public:
-    enum class Kind { Information, Question, Error, Plain };
+    enum class Kind { Information, Question, Error, Plain, ErrorWithQuestion };
     struct Message {
         Kind kind;
         QString caption;
         QString text;
+        QString question; // the question under an error's text
     };
 
     QList<Message> messages;
@@ -36,14 +37,12 @@ public:
     }
     void question(const QString& caption, const QString& text, Answered answered) override {
         record(Kind::Question, caption, text);
-        if (holdQuestions) {
-            // Left open, as a real box is, until the test answers it.
-            heldAnswers.append(std::move(answered));
-            return;
-        }
-        const bool yes = answers.isEmpty() ? defaultAnswer : answers.takeFirst();
-        if (answered)
-            answered(yes);
+        answer(std::move(answered));
+    }
+    void errorWithQuestion(const QString& caption, const QString& text, const QString& question,
+                           Answered answered) override {
+        record(Kind::ErrorWithQuestion, caption, text, question);
+        answer(std::move(answered));
     }
     void error(const QString& caption, const QString& text, Closed closed = {}) override {
         record(Kind::Error, caption, text);
@@ -70,8 +69,19 @@ public:
     }
 
 private:
-    void record(Kind kind, const QString& caption, const QString& text) {
-        messages.append({kind, caption, text});
+    void answer(Answered answered) {
+        if (holdQuestions) {
+            // Left open, as a real box is, until the test answers it.
+            heldAnswers.append(std::move(answered));
+            return;
+        }
+        const bool yes = answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+        if (answered)
+            answered(yes);
+    }
+    void record(Kind kind, const QString& caption, const QString& text,
+                const QString& question = {}) {
+        messages.append({kind, caption, text, question});
         if (onMessage)
             onMessage(messages.last());
     }
