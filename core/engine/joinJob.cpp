@@ -195,7 +195,7 @@ bool JoinJob::prepareTempFolder() {
             return true;
         }
     }
-    const QString fallback = m_context.info.appDir + QStringLiteral("temp/");
+    const QString fallback = m_context.info.defaultTempDir;
     if (makeFolder(fallback, &reason)) {
         m_tempFolder = fallback;
         return true;
@@ -398,6 +398,7 @@ void JoinJob::complete() {
         setStatus(row, StatusComplete);
         QFile::remove(IntermediateFile(m_tempFolder, row));
     }
+    emit outcomeKnown(Ending::Completed);
     RunCompletionActions(*m_context.preferences, m_outputFile, *m_context.prompter,
                          *m_context.opener, *m_context.powerOff, [this](CompletionResult result) {
                              if (result != CompletionResult::ProgramCloses) {
@@ -413,6 +414,7 @@ void JoinJob::complete() {
 }
 
 Prompter::Closed JoinJob::finishAfterMessage(Ending ending) {
+    emit outcomeKnown(ending);
     return [this, ending] { finishJob(ending); };
 }
 
