@@ -1,5 +1,6 @@
 #include "core/engine/powerOff.h"
 #include "core/profiles/encodingChoices.h"
+#include "core/profiles/profileCatalogue.h"
 #include "core/shell/preferences.h"
 #include "core/tasks/taskListModel.h"
 #include "gui/desktop/jobDesktopFeedback.h"

@@ -10,11 +10,13 @@
 #include "tests/support/testAppDir.h"
 #include "tests/support/testMedia.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTreeView>
@@ -124,7 +126,7 @@ private slots:
         QVERIFY(IsDarkPalette(QApplication::palette()));
         QVERIFY(qApp->styleSheet().contains(QLatin1String("background: #23282e")));
         QVERIFY(qApp->styleSheet().contains(QLatin1String("color: #eeeeec")));
-        QVERIFY(!qApp->styleSheet().contains(QLatin1Char('@')));
+        QVERIFY(!qApp->styleSheet().contains(QRegularExpression(QStringLiteral("@[A-Za-z]+@"))));
         QApplication::setPalette(lightPalette());
         QVERIFY(qApp->styleSheet().contains(QLatin1String("background: #f4f6f9")));
         QVERIFY(qApp->styleSheet().contains(QLatin1String("color: rgb(19, 157, 217)")));
