@@ -158,7 +158,7 @@ private slots:
         corvane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         checkWindow(form, dark);
-        checkRows(form, dark);
+        checkRows(form);
 
         // During a job: the progress panel with its texts.
         auto* binding = form.findChild<JobWindowBinding*>();
@@ -213,18 +213,26 @@ private:
         QVERIFY2(checked > 0, qPrintable(window.objectName()));
     }
 
-    // The list's rows: file names and their facts on the list's background.
-    void checkRows(TMainForm& form, bool dark) {
-        Q_UNUSED(dark);
+    // The list's rows: file names and their facts on the list's background,
+    // and a selected row on the selection's colour.
+    void checkRows(TMainForm& form) {
         QTreeView* list = form.findChild<QTreeView*>(QStringLiteral("ltvTask"));
         QVERIFY(list);
-        list->clearSelection();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        list->selectionModel()->select(list->model()->index(0, 0),
+                                       QItemSelectionModel::ClearAndSelect |
+                                           QItemSelectionModel::Rows);
         const QImage shot = form.grab().toImage();
         for (int row = 0; row < list->model()->rowCount(); ++row) {
-            const QRect rect = list->visualRect(list->model()->index(row, 0));
-            const QRect area(list->viewport()->mapTo(&form, rect.topLeft()), rect.size());
-            const double ratio = drawnContrast(shot, area);
-            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("row %1: %2").arg(row).arg(ratio)));
+            for (int column = 0; column < list->model()->columnCount(); ++column) {
+                const QRect rect = list->visualRect(list->model()->index(row, column));
+                const QRect area(list->viewport()->mapTo(&form, rect.topLeft()), rect.size());
+                const double ratio = drawnContrast(shot, area);
+                QVERIFY2(
+                    ratio >= 4.5,
+                    qPrintable(
+                        QStringLiteral("row %1 column %2: %3").arg(row).arg(column).arg(ratio)));
+            }
         }
     }
 
