@@ -53,6 +53,12 @@ private slots:
             TMainForm& form = corvane.mainForm();
             corvane.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
+            // The desktop finds the menu entry and icon by this name; every
+            // window shows the program's icon.
+            QCOMPARE(QGuiApplication::desktopFileName(),
+                     QStringLiteral("org.example.corvane.Corvane"));
+            QVERIFY(!QApplication::windowIcon().isNull());
+            QVERIFY(!form.windowIcon().pixmap(48, 48).isNull());
             form.edtOutputFile()->setText(output);
             QVERIFY(form.close());
             QTest::qWait(100); // a message box would be on its way now
@@ -60,7 +66,8 @@ private slots:
         }
         const QByteArray stored =
             contentOf(home.filePath(QStringLiteral("config/Corvane/Preferences.ini")));
-        QVERIFY2(stored.contains(QByteArray("Output File=" + output.toUtf8() + "\n")), stored.constData());
+        QVERIFY2(stored.contains(QByteArray("Output File=" + output.toUtf8() + "\n")),
+                 stored.constData());
         QVERIFY2(stored.contains("[Default]\nAsk=1\n"), stored.constData());
         QCOMPARE(contentOf(app.filePath(QStringLiteral("Preferences.ini"))), shipped);
 
