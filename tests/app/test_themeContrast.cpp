@@ -134,9 +134,11 @@ private slots:
         QPalette odd = lightPalette();
         odd.setColor(QPalette::WindowText, Qt::white);
         QApplication::setPalette(odd);
-        QVERIFY(
-            !qApp->styleSheet().contains(QLatin1String("color: #ffffff;\n}\nQLabel, QCheckBox")));
-        QVERIFY(qApp->styleSheet().contains(QLatin1String("color: #000000")));
+        QCOMPARE(labelColour(qApp->styleSheet()), QStringLiteral("#000000"));
+        QPalette tinted = lightPalette();
+        tinted.setColor(QPalette::WindowText, QColor(0x20, 0x30, 0x40));
+        QApplication::setPalette(tinted);
+        QCOMPARE(labelColour(qApp->styleSheet()), QStringLiteral("#203040"));
     }
 
     void everyWindowReads_data() {
@@ -191,6 +193,13 @@ private slots:
     }
 
 private:
+    // The text colour the sheet gives plain labels.
+    static QString labelColour(const QString& sheet) {
+        static const QRegularExpression rule(
+            QStringLiteral("\\nQLabel, QCheckBox, QRadioButton, QGroupBox \\{\\s*color: ([^;]+);"));
+        return rule.match(sheet).captured(1);
+    }
+
     // Every visible label with text in the window reads against what is drawn behind it.
     void checkWindow(QWidget& window, bool dark) {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
