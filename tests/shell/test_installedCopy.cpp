@@ -61,7 +61,7 @@ private slots:
             QVERIFY(!form.windowIcon().pixmap(48, 48).isNull());
             form.edtOutputFile()->setText(output);
             QVERIFY(form.close());
-            QTest::qWait(100); // a message box would be on its way now
+            // A failed store shows its box before close() returns.
             QCOMPARE(visibleMessages(), QStringList());
         }
         const QByteArray stored =
