@@ -3,16 +3,30 @@
 #include "app/shellWindows.h"
 #include "core/profiles/profileCatalogue.h"
 #include "gui/base/corvaneResources.h"
+#include "gui/desktop/jobDesktopFeedback.h"
 #include "gui/mainwindow/jobWindowBinding.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/profiles/outputSettingsForm.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QIcon>
+#include <QLineEdit>
+
+namespace {
+
+// The menu entry's name, without ".desktop"; the icon has the same name.
+const QString DesktopEntryName = QStringLiteral("org.example.corvane.Corvane");
+
+} // namespace
 
 CorvaneApp::CorvaneApp(const QString& appFolder, const QStringList& arguments)
     : m_info(ProgramInfo::forAppDir(appFolder)) {
     QApplication::setApplicationName(m_info.programName);
+    // The desktop matches the windows to the menu entry by this name; the
+    // icon set on the application is shared by every window and dialog.
+    QGuiApplication::setDesktopFileName(DesktopEntryName);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/corvane.svg")));
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         ApplyCorvaneStyle(*app);
 
@@ -55,6 +69,12 @@ void CorvaneApp::connectOtherParts() {
     m_job = new JobWindowBinding({m_info, &m_model, &m_encodingChoices, &m_preferences, &m_prompter,
                                   &m_opener, &m_powerOff, nullptr},
                                  form);
+    // The desktop hears of the job's progress and outcome too.
+    new JobDesktopFeedback(
+        m_job->job(), *form,
+        DesktopSignals(QDBusConnection::sessionBus(),
+                       DesktopEntryName + QStringLiteral(".desktop")),
+        [form] { return form->edtOutputFile()->text(); }, this);
     connect(form, &TMainForm::profileChanged, this, [this] { cmbProfileChange(); });
     connect(form, &TMainForm::outputSettingsRequested, m_opSettingForm.get(), &QWidget::show);
 }

@@ -2,6 +2,7 @@
 #include "core/base/processLocale.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,15 @@ bool hasDisplay() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
+// The folder of the executable itself. Started through a link such as
+// bin/corvane, the application folder is still the one the program was
+// installed in, which the kernel's own link to the running file names.
+QString applicationFolder() {
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    const QString real = self.canonicalFilePath();
+    return real.isEmpty() ? QCoreApplication::applicationDirPath() : QFileInfo(real).path();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -26,7 +36,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication app(argc, argv);
-    CorvaneApp corvane(QCoreApplication::applicationDirPath(), app.arguments().mid(1));
+    CorvaneApp corvane(applicationFolder(), app.arguments().mid(1));
     corvane.show();
     return app.exec();
 }

@@ -2,18 +2,69 @@
 
 #include "core/base/iniFile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringBuilder>
+
+#include <unistd.h>
+
+namespace {
+
+// access() is asked rather than the permission bits: it also knows about
+// read-only mounts and immutable files, which stop root as well.
+bool isWritableFolder(const QString& folder) {
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
+// An XDG base folder: the variable when it names an absolute path, otherwise
+// the given folder under the home folder. Ends in "/".
+QString xdgFolder(const char* variable, const QString& underHome) {
+    const QString set = qEnvironmentVariable(variable);
+    if (QDir::isAbsolutePath(set))
+        return AddBackslash(set);
+    return AddBackslash(QDir::homePath()) + underHome;
+}
+
+// The user's copy of the preferences. On its first use it starts as a copy of
+// the one that comes with the program, so the shipped [Default] section and
+// any settings an administrator put there still apply.
+QString userPreferences(const QString& shipped) {
+    const QString folder =
+        xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config/")) + QStringLiteral("Corvane/");
+    const QString path = folder + QStringLiteral("Preferences.ini");
+    if (!QFile::exists(path) && QDir().mkpath(folder) && QFile::copy(shipped, path))
+        // The shipped copy is read-only; the user's copy must not be.
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                        QFile::ReadOther);
+    return path;
+}
+
+} // namespace
 
 ProgramInfo ProgramInfo::forAppDir(const QString& folder) {
     ProgramInfo info;
     info.appDir = AddBackslash(folder);
     info.encoderPath = info.appDir + QStringLiteral("asapi.dll");
     info.helpFilePath = info.appDir + QStringLiteral("CorvaneHelp.chm");
-    info.preferencesPath = info.appDir + QStringLiteral("Preferences.ini");
     info.profilesDir = info.appDir + QStringLiteral("Profiles/");
+    const QString shippedPreferences = info.appDir + QStringLiteral("Preferences.ini");
+    // The version belongs to the program, so it comes from the copy that was
+    // installed with it, not from a user's copy an older version seeded.
     info.programVersion =
-        IniFile(info.preferencesPath)
+        IniFile(shippedPreferences)
             .readString(QStringLiteral("Main"), QStringLiteral("Version"), QStringLiteral("1.5"));
+    if (isWritableFolder(info.appDir)) {
+        info.preferencesPath = shippedPreferences;
+        info.defaultTempDir = info.appDir + QStringLiteral("temp/");
+    } else {
+        info.preferencesPath = userPreferences(shippedPreferences);
+        const QString cache =
+            xdgFolder("XDG_CACHE_HOME", QStringLiteral(".cache/")) + QStringLiteral("Corvane/");
+        // The job makes the temp folder itself, one level deep, as it does
+        // beside the program; the folders above it must exist for that.
+        QDir().mkpath(cache);
+        info.defaultTempDir = cache + QStringLiteral("temp/");
+    }
     return info;
 }
 

@@ -8,12 +8,18 @@
 // The program's constants, fixed once at start-up from the application folder.
 // Everything Corvane reads or runs is found relative to AppDir, so tests build
 // one of these over a temporary folder of their own.
+//
+// What the program writes stays beside it only while AppDir is writable (a
+// portable copy). An installed copy cannot write there, so its preferences
+// live in $XDG_CONFIG_HOME/Corvane/ (seeded from AppDir's copy) and its
+// default temp folder in $XDG_CACHE_HOME/Corvane/temp/.
 struct ProgramInfo final {
     QString appDir;          // ends in exactly one "/"
     QString encoderPath;     // appDir + "asapi.dll"
     QString helpFilePath;    // appDir + "CorvaneHelp.chm"
-    QString preferencesPath; // appDir + "Preferences.ini"
+    QString preferencesPath; // appDir + "Preferences.ini", or the user's copy
     QString profilesDir;     // appDir + "Profiles/"
+    QString defaultTempDir;  // appDir + "temp/", or the user's cache; ends in "/"
     QString programName = QStringLiteral("Corvane");
     QString programVersion = QStringLiteral("1.5"); // [Main] "Version" of Preferences.ini
     QString programYear = QStringLiteral("2009");
@@ -24,7 +30,8 @@ struct ProgramInfo final {
     QString techSupportMail = QStringLiteral("support@corvane.example.org");
     QString salesMail = QStringLiteral("sales@corvane.example.org");
 
-    // Builds the constants for an application folder; reads the version text.
+    // Builds the constants for an application folder; reads the version text
+    // and, for a folder that cannot be written, seeds the user's preferences.
     static ProgramInfo forAppDir(const QString& folder);
 
     QString caption() const { return programName + QStringLiteral(" V") + programVersion; }

@@ -240,11 +240,11 @@ bool JoinJob::prepareTempFolder() {
         return true;
     };
     // An empty setting names no folder; it is treated like one that cannot be
-    // made, so the application's own temp folder is used.
+    // made, so the default temp folder is used.
     const QString setting = m_context.preferences->tempDir;
     if (!setting.isEmpty() && useFolder(AddBackslash(setting)))
         return true;
-    const QString fallback = m_context.info.appDir + QStringLiteral("temp/");
+    const QString fallback = m_context.info.defaultTempDir;
     if (useFolder(fallback))
         return true;
     m_progress.stopTimer();
@@ -474,6 +474,7 @@ void JoinJob::complete() {
         setStatus(row, StatusComplete);
         QFile::remove(IntermediateFile(m_workFolder, row));
     }
+    emit outcomeKnown(Ending::Completed);
     RunCompletionActions(*m_context.preferences, m_outputFile, *m_context.prompter,
                          *m_context.opener, *m_context.powerOff, [this](CompletionResult result) {
                              if (result != CompletionResult::ProgramCloses) {
@@ -490,6 +491,7 @@ void JoinJob::complete() {
 }
 
 Prompter::Closed JoinJob::finishAfterMessage(Ending ending) {
+    emit outcomeKnown(ending);
     return [this, ending] { finishJob(ending); };
 }
 

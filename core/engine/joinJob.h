@@ -84,6 +84,10 @@ signals:
     void stateChanged(JobState state);
     // Every encoder command as a person reads it, just before the run starts.
     void encoderStarted(const QString& commandText);
+    // The outcome is known and the job's last message is about to show;
+    // `ended` follows once that message has been answered, which may be much
+    // later, so whatever should tell a person at once listens here.
+    void outcomeKnown(JoinJob::Ending ending);
     void ended(JoinJob::Ending ending);
 
 private:

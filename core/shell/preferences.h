@@ -10,7 +10,7 @@ enum class OverwritePolicy { None, Ask, Overwrite, Rename };
 // edits them; the join job and the completion actions read them when needed.
 struct Preferences {
     QString outputFile;       // [Main] "Output File"
-    QString tempDir;          // [Main] "Temp Dir"; AppDir + "temp/" on a first run
+    QString tempDir;          // [Main] "Temp Dir"; ProgramInfo::defaultTempDir on a first run
     bool openDir = true;      // [Main] "Auto Open Dir"
     bool exitProgram = false; // [Main] "Auto Exit"
     bool turnOff = false;     // [Main] "Auto Turn Off"

@@ -58,7 +58,7 @@ Preferences ReadPreferences(const ProgramInfo& info) {
     const IniFile file(info.preferencesPath);
     Preferences values;
     values.outputFile = file.readString(Main, OutputFileKey, QString());
-    values.tempDir = file.readString(Main, TempDirKey, info.appDir + QStringLiteral("temp/"));
+    values.tempDir = file.readString(Main, TempDirKey, info.defaultTempDir);
     values.openDir = file.readFlag(Main, OpenDirKey, true);
     values.exitProgram = file.readFlag(Main, ExitKey, false);
     values.turnOff = file.readFlag(Main, TurnOffKey, false);

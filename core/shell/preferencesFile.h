@@ -7,7 +7,7 @@
 
 class Prompter;
 
-// Preferences.ini in the application folder: the one place that knows its
+// Preferences.ini (ProgramInfo::preferencesPath): the one place that knows its
 // sections, keys and defaults. Every key is read and written on its own, so a
 // failed write leaves the keys written before it in place.
 
@@ -26,7 +26,7 @@ OverwriteFlags FlagsOf(OverwritePolicy policy);
 OverwritePolicy ApplyOverwriteFlags(OverwritePolicy current, const OverwriteFlags& flags);
 
 // The eight [Main] keys of the settings dialog, with first-run defaults
-// (temp folder AppDir + "temp/", open the output folder, ask before replacing).
+// (temp folder ProgramInfo::defaultTempDir, open the output folder, ask before replacing).
 Preferences ReadPreferences(const ProgramInfo& info);
 
 // Load Default: the [Default] section over the values in force. The temp

@@ -1,7 +1,8 @@
 #include "gui/base/corvaneResources.h"
 
+#include "gui/base/corvaneTheme.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QStyleFactory>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -21,7 +22,5 @@ void ApplyCorvaneStyle(QApplication& app) {
     // Fusion draws the same on every desktop, so the sheet only has to adjust it.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(fusion);
-    QFile sheet(QStringLiteral(":/style/corvane.qss"));
-    if (sheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    FollowPaletteWithStyleSheet(app);
 }

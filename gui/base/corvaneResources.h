@@ -6,6 +6,6 @@
 void InitCorvaneResources();
 
 // The program's one look: the built-in style sheet, applied to every window
-// and standard dialog.
+// and standard dialog, in the colours of the desktop's palette from now on.
 class QApplication;
 void ApplyCorvaneStyle(QApplication& app);

@@ -10,7 +10,8 @@ LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
-    setStyleSheet(QStringLiteral("color: #0000ff; background: transparent;"));
+    // The colour comes from the program's style sheet, which knows the panel behind.
+    setStyleSheet(QStringLiteral("background: transparent;"));
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 #include "tests/support/testAppDir.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 Q_DECLARE_METATYPE(OverwritePolicy)
@@ -225,25 +226,32 @@ private slots:
         QTest::newRow("settings dialog") << false;
         QTest::newRow("main window") << true;
     }
+    // A read-only application folder sends the preferences to the user's
+    // configuration folder; when that cannot be written either, the store fails.
     void failedStoreIsReportedOnce() {
         QFETCH(bool, mainWindowStore);
         TestAppDir dir;
+        TestAppDir config;
         const QByteArray original("[Main]\nAsk=1\n");
         dir.writeFile(PrefsName, original);
+        const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", savedConfigHome); });
         const ReadOnlyFolder readOnly(dir.path());
-        if (!readOnly.isEffective())
+        const ReadOnlyFolder readOnlyConfig(config.path());
+        if (!readOnly.isEffective() || !readOnlyConfig.isEffective())
             QSKIP("this file system lets the test user write into a read-only folder");
         FakePrompter prompter;
+        const ProgramInfo info = dir.info();
         const bool stored =
-            mainWindowStore
-                ? WriteMainPreferences(dir.info(), {2, QStringLiteral("/o.avi")}, prompter)
-                : WritePreferences(dir.info(), Preferences{}, prompter);
+            mainWindowStore ? WriteMainPreferences(info, {2, QStringLiteral("/o.avi")}, prompter)
+                            : WritePreferences(info, Preferences{}, prompter);
         QVERIFY(!stored);
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0].kind, FakePrompter::Kind::Error);
         QCOMPARE(prompter.messages[0].caption, QStringLiteral("Corvane"));
-        QCOMPARE(prompter.messages[0].text,
-                 QStringLiteral("Unable to write to ") + dir.filePath(PrefsName));
+        QCOMPARE(prompter.messages[0].text, QStringLiteral("Unable to write to ") + config.path() +
+                                                QStringLiteral("Corvane/Preferences.ini"));
         QCOMPARE(contentOf(dir.filePath(PrefsName)), original);
     }
 
