@@ -4,6 +4,7 @@
 #include "core/engine/completionActions.h"
 #include "core/engine/jobView.h"
 #include "core/engine/optionBuilder.h"
+#include "core/engine/startChecks.h"
 #include "core/profiles/encodingChoices.h"
 #include "core/profiles/profileCatalogue.h"
 #include "core/shell/preferences.h"
@@ -170,6 +171,8 @@ void JoinJob::start(const JobRequest& request) {
 }
 
 void JoinJob::begin() {
+    if (!PassesStartChecks(m_outputFile, m_request, profilePath(), m_context))
+        return;
     m_context.view->LockControls();
     m_frameSize = GetVideoSizeValue(profilePath(), *m_context.choices);
 
