@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -109,14 +110,17 @@ std::optional<StartRefusal> checkSampleRate(const QString& text, const QString& 
                                             std::optional<int>* rate) {
     if (text.isEmpty())
         return std::nullopt;
-    const bool wma = audioCodec == QLatin1String("wmav1") || audioCodec == QLatin1String("wmav2");
     const Range range{QStringLiteral("sample rate"), QStringLiteral("Hz"), MinSampleRate,
-                      wma ? MaxWmaSampleRate : MaxSampleRate};
+                      MaxSampleRate};
     int value = 0;
     if (const auto problem = numberProblem(text, range, &value))
+        return refusal(QStringLiteral("Invalid Sample Rate"), *problem);
+    const bool wma = audioCodec == QLatin1String("wmav1") || audioCodec == QLatin1String("wmav2");
+    if (wma && value > MaxWmaSampleRate)
         return refusal(QStringLiteral("Invalid Sample Rate"),
-                       wma && value > MaxWmaSampleRate ? *problem + QStringLiteral(" (WMA audio)")
-                                                       : *problem);
+                       QStringLiteral("WMA audio takes a sample rate of at most %1 Hz, not %2.")
+                           .arg(MaxWmaSampleRate)
+                           .arg(value));
     *rate = value;
     return std::nullopt;
 }
@@ -137,10 +141,11 @@ std::optional<StartRefusal> checkMp2Bitrate(int bitrate, std::optional<int> samp
         allowed += Mp2Bitrates;
     if (!sampleRate || nearestMp2SampleRate(*sampleRate) < 32000)
         allowed += Mp2LowRateBitrates;
+    std::sort(allowed.begin(), allowed.end());
+    allowed.erase(std::unique(allowed.begin(), allowed.end()), allowed.end());
     QStringList offered;
-    for (const int rate : Mp2Bitrates + Mp2LowRateBitrates)
-        if (allowed.contains(rate) && (!limited || rate <= Mp2CaptionLimit) &&
-            !offered.contains(QString::number(rate)))
+    for (const int rate : allowed)
+        if (!limited || rate <= Mp2CaptionLimit)
             offered << QString::number(rate);
     if (allowed.contains(bitrate))
         return std::nullopt;

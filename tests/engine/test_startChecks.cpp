@@ -212,8 +212,7 @@ private slots:
             << ""
             << "WMA=wmav2"
             << "96000"
-            << "Invalid Sample Rate|The sample rate must be at most 48000 Hz, not 96000. (WMA "
-               "audio)";
+            << "Invalid Sample Rate|WMA audio takes a sample rate of at most 48000 Hz, not 96000.";
         QTest::newRow("empty audio bitrate") << "abitrate"
                                              << "" << ac3 << "44100"
                                              << "Invalid Audio Bitrate|No audio bitrate is set.";
@@ -238,6 +237,13 @@ private slots:
                                                                << "MP2=mp2"
                                                                << "22050"
                                                                << "";
+        QTest::newRow("MP2 with the inputs' rate takes either table")
+            << "abitrate"
+            << "100"
+            << "MP2=mp2"
+            << ""
+            << "Invalid Audio Bitrate|MP2 audio takes only these bitrates (kbit/s): 8, 16, 24, "
+               "32, 40, 48, 56, 64, 80, 96, 112, 128; not 100.";
         QTest::newRow("WMA below 24 kbit/s")
             << "abitrate"
             << "16"
