@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,16 +41,41 @@ bool sameFile(const QString& a, const QString& b) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// Whether a new file can be made in the folder; else the system's reason.
+// access() asks the kernel itself, so a read-only mount, an immutable folder
+// and the owner's bits are all taken into account, root included. A file
+// system may still refuse new files (procfs, a full quota on some mounts), so
+// an unnamed file is made and dropped at once; where the file system has no
+// unnamed files, a hidden one is made and removed.
+bool canCreateIn(const QString& folder, QString* reason) {
+    const QByteArray path = QFile::encodeName(folder);
+    if (::access(path.constData(), W_OK | X_OK) != 0) {
+        *reason = qt_error_string(errno);
+        return false;
+    }
+    int fd = ::open(path.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        QByteArray name = path + "/.corvane-check-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.constData());
+    }
+    if (fd < 0) {
+        *reason = qt_error_string(errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
 } // namespace
 
 std::optional<StartRefusal> CheckOutputWritable(const QString& outputFile,
                                                 bool writesBesideExisting,
                                                 const QString& programName) {
     const QString folder = FolderPart(outputFile);
-    // access() asks the kernel itself, so a read-only mount, an immutable
-    // folder and the owner's bits are all taken into account, root included.
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
-        const QString reason = qt_error_string(errno);
+    QString reason;
+    if (!canCreateIn(folder, &reason)) {
         return StartRefusal{
             QStringLiteral("Cannot Write Output"),
             QStringLiteral("%1 cannot write into the folder %2 (%3). Please choose an output "

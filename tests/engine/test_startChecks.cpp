@@ -47,6 +47,9 @@ private slots:
                                           << "";
         QTest::newRow("read-only folder") << "read-only" << false << "Cannot Write Output"
                                           << "Corvane cannot write into the folder \"@\"";
+        // Not even root may make files here, whatever the folder's bits say.
+        QTest::newRow("a folder of the kernel's") << "proc" << false << "Cannot Write Output"
+                                                  << "cannot write into the folder \"/proc\"";
         QTest::newRow("name of 300 characters")
             << "long name" << false << "Output Name Too Long"
             << "The output file name is 300 bytes long, but the file system of \"@\" holds names "
@@ -94,6 +97,8 @@ private slots:
             readOnly = std::make_unique<ReadOnlyFolder>(folder);
             if (!readOnly->isEffective())
                 QSKIP("this machine cannot make a folder read-only");
+        } else if (setup == QLatin1String("proc")) {
+            output = QStringLiteral("/proc/joined.avi");
         } else if (setup == QLatin1String("long name")) {
             output =
                 folder + QLatin1Char('/') + QString(296, QLatin1Char('n')) + QStringLiteral(".avi");
