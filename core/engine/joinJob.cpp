@@ -6,6 +6,7 @@
 #include "core/engine/jobFailure.h"
 #include "core/engine/jobView.h"
 #include "core/engine/optionBuilder.h"
+#include "core/engine/startChecks.h"
 #include "core/profiles/encodingChoices.h"
 #include "core/profiles/profileCatalogue.h"
 #include "core/shell/preferences.h"
@@ -209,6 +210,8 @@ void JoinJob::start(const JobRequest& request) {
 }
 
 void JoinJob::begin() {
+    if (!PassesStartChecks(m_outputFile, m_request, profilePath(), m_context))
+        return;
     m_context.view->LockControls();
     m_log.open(m_logFolder, QStringLiteral("%1 join, started %2\nOutput: %3\nProfile: %4")
                                 .arg(m_context.info.programName,

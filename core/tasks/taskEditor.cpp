@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <utility>
+
 bool IsListedType(const QString& path, const QStringList& types) {
     return types.contains(LowerAscii(ExtensionOf(path)));
 }
@@ -18,6 +20,28 @@ QStringList ListVideoFiles(const QString& folder) {
     const QStringList patterns = InputMask().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     // Without QDir::Hidden and QDir::System, hidden files and device nodes are left out.
     return QDir(folder).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+namespace {
+
+const QString NoSuchFile = QStringLiteral("no such file");
+
+QString notAVideo() {
+    return QStringLiteral("not a video type that %1 joins").arg(ProgramInfo().programName);
+}
+
+// How many skipped entries the box names before it only counts the rest.
+constexpr int SkippedShown = 10;
+
+} // namespace
+
+QString SkippedEntriesText(const QStringList& skipped) {
+    QString text = QStringLiteral("These were not added to the Task List:\n");
+    for (qsizetype i = 0; i < skipped.size() && i < SkippedShown; ++i)
+        text += QLatin1Char('\n') + skipped[i];
+    if (skipped.size() > SkippedShown)
+        text += QStringLiteral("\nand %1 more").arg(skipped.size() - SkippedShown);
+    return text;
 }
 
 TaskEditor::TaskEditor(TaskListModel& model, Prompter& prompter, QString errorCaption,
@@ -68,8 +92,15 @@ bool TaskEditor::addRow(const QString& path) {
 void TaskEditor::AddTaskFolder(const QString& folder) {
     const QString prefix = AddBackslash(folder);
     const bool wasBusy = busy();
-    for (const QString& name : ListVideoFiles(folder))
+    const QStringList videos = ListVideoFiles(folder);
+    for (const QString& name : videos)
         m_pending.append(prefix + name);
+    // The folder's other visible files are named, so a shorter list than the
+    // folder holds is explained; subfolders are not entered, by design.
+    const QStringList all = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : all)
+        if (!videos.contains(name))
+            skip(prefix + name, notAVideo());
     if (!wasBusy && busy()) {
         updateBusy();
         scheduleStep();
@@ -122,6 +153,17 @@ void TaskEditor::finishAdding() {
     }
     if (m_model.count() > 0)
         setListButtonsEnabled(true);
+    reportSkipped();
+}
+
+void TaskEditor::skip(const QString& path, const QString& reason) {
+    m_skipped << path + QStringLiteral(": ") + reason;
+}
+
+void TaskEditor::reportSkipped() {
+    if (m_skipped.isEmpty())
+        return;
+    m_prompter.information(m_errorCaption, SkippedEntriesText(std::exchange(m_skipped, {})));
 }
 
 void TaskEditor::scheduleStep() {
@@ -157,10 +199,15 @@ void TaskEditor::AddFolder(const QString& folder) {
 void TaskEditor::AddDropped(const QStringList& paths) {
     emit addingFile();
     for (const QString& path : paths) {
-        if (QFileInfo(path).isDir())
+        const QFileInfo info(path);
+        if (info.isDir())
             AddTaskFolder(path);
+        else if (!info.exists())
+            skip(path, NoSuchFile);
         else if (IsListedType(path, InputTypes()))
             offerFile(path);
+        else
+            skip(path, notAVideo());
     }
     finishAdding();
 }
@@ -173,8 +220,12 @@ void TaskEditor::AddCommandLine(const QStringList& arguments) {
     }
     for (const QString& entry : line.entries) {
         const QFileInfo info(entry);
-        if (entry.isEmpty() || !info.exists())
+        if (entry.isEmpty())
+            continue; // an empty line of a list file names nothing
+        if (!info.exists()) {
+            skip(entry, NoSuchFile);
             continue;
+        }
         // A path relative to where the program was started is listed in full,
         // so the entry still names its file whatever the working folder is later.
         const QString path = info.isRelative() ? QDir::cleanPath(info.absoluteFilePath()) : entry;
@@ -182,6 +233,8 @@ void TaskEditor::AddCommandLine(const QStringList& arguments) {
             AddTaskFolder(path);
         else if (IsListedType(path, InputTypes()))
             offerFile(path);
+        else
+            skip(path, notAVideo());
     }
     finishAdding();
 }
@@ -233,6 +286,7 @@ void TaskEditor::Clear() {
     // Emptying the list also ends a folder walk, which would otherwise fill it again.
     if (!m_pending.isEmpty()) {
         m_pending.clear();
+        m_skipped.clear(); // the batch they belonged to is given up
         m_finishWhenDone = false;
         updateBusy();
     }

@@ -19,8 +19,14 @@ bool IsListedType(const QString& path, const QStringList& types);
 // ignoring case.
 QStringList ListVideoFiles(const QString& folder);
 
+// One box that names the entries an adding command passed over, with the
+// reason for each: at most ten lines, then how many more there were.
+QString SkippedEntriesText(const QStringList& skipped);
+
 // Every command that changes the task list, without any widget: the window
-// passes the selection in and shows what comes back. Adding a folder walks it
+// passes the selection in and shows what comes back. Entries that the command
+// line, a drop or a folder offer but that cannot be added are named in one box
+// once the command has added the rest. Adding a folder walks it
 // one file per event-loop turn, so the window keeps repainting and taking
 // input while a large folder is added; files added meanwhile by other commands
 // join the end of that walk, so the list keeps the order in which they came.
@@ -76,11 +82,14 @@ private:
     void step();
     void setListButtonsEnabled(bool enabled);
     void swapRows(int a, int b);
+    void skip(const QString& path, const QString& reason);
+    void reportSkipped();
 
     TaskListModel& m_model;
     Prompter& m_prompter;
     QString m_errorCaption;
     QStringList m_pending;
+    QStringList m_skipped; // "path: reason" of each entry passed over, told at the end of a batch
     bool m_stepScheduled = false;
     bool m_adding = false;
     bool m_busyAnnounced = false;

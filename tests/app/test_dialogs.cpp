@@ -1,15 +1,18 @@
 // The real folder and file dialogs, answered by the test while they are open.
-#include "gui/mainwindow/fileDialogs.h"
 #include "core/base/programInfo.h"
+#include "gui/mainwindow/fileDialogs.h"
 #include "gui/shell/folderChooser.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -25,6 +28,34 @@ void whenDialogOpens(std::function<void(QFileDialog*)> answer) {
         }
     });
     poll->start();
+}
+
+// Picks `name` inside `folder` of an open file dialog, as a click in its list
+// would, and accepts it, once the dialog's file model has read that folder.
+// The model reads folders on a thread of its own and the dialog fills its list
+// only then, so waiting for the listing keeps this independent of how fast the
+// machine is. The list's selection is set directly: the dialog's selectFile()
+// leaves the name out of its text box while that box has the focus.
+void chooseWhenListed(QFileDialog* dialog, const QString& folder, const QString& name) {
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    Q_ASSERT(model && list); // the widget dialog; the tests run on the offscreen platform
+    const QString path = QDir(folder).filePath(name);
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(
+        model, &QFileSystemModel::directoryLoaded, dialog,
+        [=](const QString& loaded) {
+            if (*done || QDir(loaded) != QDir(folder))
+                return;
+            *done = true;
+            list->selectionModel()->setCurrentIndex(model->index(path),
+                                                    QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+            // QFileDialog::accept would check the choice; the test checks it.
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        Qt::QueuedConnection); // after the dialog's own handling of the listing
+    dialog->setDirectory(folder);
 }
 
 } // namespace
@@ -65,9 +96,7 @@ private slots:
             title = dialog->windowTitle();
             modality = dialog->windowModality();
             dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
-            dialog->setDirectory(m_dir.path());
-            dialog->selectFile(QStringLiteral("chosen one"));
-            static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept checks the choice
+            chooseWhenListed(dialog, m_dir.path(), QStringLiteral("chosen one"));
         });
         DialogFolderChooser chooser;
         QString path;

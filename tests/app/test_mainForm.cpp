@@ -326,14 +326,21 @@ private slots:
     void drops_data() {
         QTest::addColumn<QStringList>("dropped");
         QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QString>("skipped"); // named in one box after the adding
         QTest::newRow("folder and file, in drop order")
             << QStringList{"drops/z.avi", "drops/folder", "drops/notes.txt"}
-            << QStringList{"drops/z.avi", "drops/folder/A.avi", "drops/folder/b.avi"};
-        QTest::newRow("a text file only") << QStringList{"drops/notes.txt"} << QStringList();
+            << QStringList{"drops/z.avi", "drops/folder/A.avi", "drops/folder/b.avi"}
+            << "drops/notes.txt";
+        QTest::newRow("a text file only")
+            << QStringList{"drops/notes.txt"} << QStringList() << "drops/notes.txt";
+        QTest::newRow("videos only: no box")
+            << QStringList{"drops/folder/b.avi", "drops/z.avi"}
+            << QStringList{"drops/folder/b.avi", "drops/z.avi"} << "";
     }
     void drops() {
         QFETCH(QStringList, dropped);
         QFETCH(QStringList, added);
+        QFETCH(QString, skipped);
         clip(QStringLiteral("drops/z.avi"));
         clip(QStringLiteral("drops/folder/b.avi"));
         clip(QStringLiteral("drops/folder/A.avi"));
@@ -352,7 +359,15 @@ private slots:
             expected << m_dir.filePath(a);
         QCOMPARE(listed(f.model), expected);
         QCOMPARE(listButtonsEnabled(*f.form), !expected.isEmpty());
-        QVERIFY(f.prompter.messages.isEmpty());
+        if (skipped.isEmpty()) {
+            QVERIFY(f.prompter.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(f.prompter.captions(), QStringList{QStringLiteral("Corvane")});
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{QStringLiteral("These were not added to the Task List:\n\n") +
+                             m_dir.filePath(skipped) +
+                             QStringLiteral(": not a video type that Corvane joins")});
     }
 
     void longDroppedPathIsTakenWhole() {

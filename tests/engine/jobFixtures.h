@@ -94,6 +94,10 @@ struct Fixture {
         preferences.overwrite = OverwritePolicy::Ask;
         preferences.openDir = true;
         choices.outputExt = QStringLiteral(".avi");
+        // Values the encoder can use, as a loaded profile gives them; Start refuses empty ones.
+        choices.box(SettingBox::Vbitrate).typedText = QStringLiteral("600");
+        choices.box(SettingBox::Abitrate).typedText = QStringLiteral("128");
+        choices.box(SettingBox::Srate).typedText = QStringLiteral("44100");
         view.output = app.filePath(QStringLiteral("out/joined.avi"));
         JoinJobContext context;
         context.info = app.info();

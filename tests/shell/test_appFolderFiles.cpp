@@ -60,7 +60,9 @@ private slots:
               "The Coversion is canceled.", "The Joining is canceled.",
               "Are you sure to load the default preferences?",
               "This file has been added to the Task List already. Are you sure to add it again?",
-              "Unable to write to "})
+              "Unable to write to ",
+              "These were not added to the Task List:", "not a video type that Corvane joins",
+              "Cannot Write Output", "Output Name Too Long", "Output Is an Input"})
             QVERIFY2(page.contains(text), text);
     }
 

@@ -15,6 +15,9 @@ namespace {
 
 const QString DuplicateText = QStringLiteral(
     "This file has been added to the Task List already. Are you sure to add it again?");
+const QString SkippedHeading = QStringLiteral("These were not added to the Task List:\n\n");
+const QString NotAVideo = QStringLiteral(": not a video type that Corvane joins");
+const QString NoSuchFile = QStringLiteral(": no such file");
 
 QStringList captions(const TaskListModel& model) {
     QStringList all;
@@ -275,7 +278,7 @@ private slots:
         editor.AddDropped({x, m_dir.filePath(QStringLiteral("drop/folder/")), text, y});
         QTRY_VERIFY(!editor.busy());
         QCOMPARE(captions(model), QStringList({x, f1, f2, y}));
-        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(prompter.texts(), QStringList{SkippedHeading + text + NotAVideo});
     }
 
     void clearEndsAWalk() {
@@ -417,22 +420,29 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<int>("messages");
-        QTest::newRow("none") << QStringList() << QStringList() << 0;
+        QTest::addColumn<QStringList>("skipped"); // lines of the box that names them
+        QTest::newRow("none") << QStringList() << QStringList() << 0 << QStringList();
         QTest::newRow("files, capitals, a folder, others skipped")
             << QStringList{"cl/one.AVI", "cl/missing.avi", "cl/folder", "cl/skip.flv",
                            "cl/list.tmp"}
-            << QStringList{"cl/one.AVI", "cl/folder/f1.avi", "cl/folder/f2.mp4"} << 0;
+            << QStringList{"cl/one.AVI", "cl/folder/f1.avi", "cl/folder/f2.mp4"} << 1
+            << QStringList{"cl/missing.avi" + NoSuchFile, "cl/skip.flv" + NotAVideo,
+                           "cl/list.tmp" + NotAVideo};
         QTest::newRow("list file in capitals, further arguments ignored")
             << QStringList{"cl/LIST.TMP", "cl/one.AVI"}
-            << QStringList{"cl/folder/f1.avi", "cl/folder/f2.mp4", "cl/one.AVI"} << 0;
-        QTest::newRow("the same file twice asks") << QStringList{"cl/one.AVI", "cl/one.AVI"}
-                                                  << QStringList{"cl/one.AVI", "cl/one.AVI"} << 1;
-        QTest::newRow("missing list file") << QStringList{"cl/absent.tmp"} << QStringList() << 1;
+            << QStringList{"cl/folder/f1.avi", "cl/folder/f2.mp4", "cl/one.AVI"} << 1
+            << QStringList{"cl/nothing.avi" + NoSuchFile};
+        QTest::newRow("the same file twice asks")
+            << QStringList{"cl/one.AVI", "cl/one.AVI"} << QStringList{"cl/one.AVI", "cl/one.AVI"}
+            << 1 << QStringList();
+        QTest::newRow("missing list file")
+            << QStringList{"cl/absent.tmp"} << QStringList() << 1 << QStringList();
     }
     void commandLine() {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, listed);
         QFETCH(int, messages);
+        QFETCH(QStringList, skipped);
         copyOfClip(QStringLiteral("cl/one.AVI"));
         copyOfClip(QStringLiteral("cl/skip.flv"));
         copyOfClip(QStringLiteral("cl/folder/f1.avi"));
@@ -461,10 +471,101 @@ private slots:
         QCOMPARE(captions(model), expected);
         QCOMPARE(prompter.messages.size(), messages);
         QCOMPARE(editor.listButtonsEnabled(), !expected.isEmpty());
+        if (!skipped.isEmpty()) {
+            QCOMPARE(prompter.messages.last().kind, FakePrompter::Kind::Information);
+            QCOMPARE(prompter.messages.last().caption, QStringLiteral("Corvane"));
+            QCOMPARE(prompter.messages.last().text,
+                     SkippedHeading + m_dir.filePath(skipped.join(QLatin1Char('\n') + m_dir.path() +
+                                                                  QLatin1Char('/'))));
+        }
         if (arguments.value(0) == QLatin1String("cl/absent.tmp")) {
             QCOMPARE(prompter.messages[0].kind, FakePrompter::Kind::Error);
             QVERIFY(prompter.messages[0].text.contains(full[0]));
         }
+    }
+
+    // Whatever a drop, the command line or a folder offers and cannot be added
+    // is named with its reason in one box, once the rest has been added.
+    void skippedEntriesAreNamedAfterAdding_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("skipped"); // lines of the box; empty: no box
+        const QStringList bothAdded{"sk/a.avi", "sk/dir/b.MPG"};
+        QTest::newRow("drop") << "drop"
+                              << QStringList{"sk/a.avi", "sk/notes.txt", "sk/gone.avi", "sk/dir"}
+                              << bothAdded
+                              << QStringList{"sk/notes.txt" + NotAVideo, "sk/gone.avi" + NoSuchFile,
+                                             "sk/dir/c.flv" + NotAVideo};
+        QTest::newRow("command line")
+            << "command line" << QStringList{"sk/a.avi", "sk/gone.mpg", "sk/dir", "sk/notes.txt"}
+            << bothAdded
+            << QStringList{"sk/gone.mpg" + NoSuchFile, "sk/dir/c.flv" + NotAVideo,
+                           "sk/notes.txt" + NotAVideo};
+        // Hidden files and subfolders are passed over without a word.
+        QTest::newRow("folder") << "folder" << QStringList{"sk/dir"} << QStringList{"sk/dir/b.MPG"}
+                                << QStringList{"sk/dir/c.flv" + NotAVideo};
+        QTest::newRow("nothing skipped: no box")
+            << "drop" << QStringList{"sk/a.avi", "sk/dir/b.MPG"} << bothAdded << QStringList();
+    }
+    void skippedEntriesAreNamedAfterAdding() {
+        QFETCH(QString, command);
+        QFETCH(QStringList, offered);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, skipped);
+        copyOfClip(QStringLiteral("sk/a.avi"));
+        copyOfClip(QStringLiteral("sk/dir/b.MPG"));
+        copyOfClip(QStringLiteral("sk/dir/c.flv"));
+        copyOfClip(QStringLiteral("sk/dir/.hidden.txt"));
+        copyOfClip(QStringLiteral("sk/dir/sub/d.avi"));
+        textFile(QStringLiteral("sk/notes.txt"));
+        auto full = [this](const QStringList& relative) {
+            QStringList paths;
+            for (const QString& path : relative)
+                paths << m_dir.filePath(path);
+            return paths;
+        };
+
+        TaskListModel model;
+        FakePrompter prompter;
+        TaskEditor editor(model, prompter, QStringLiteral("Corvane"));
+        QStringList listedWhenShown;
+        prompter.onMessage = [&](const FakePrompter::Message&) {
+            listedWhenShown = captions(model);
+        };
+        if (command == QLatin1String("drop"))
+            editor.AddDropped(full(offered));
+        else if (command == QLatin1String("command line"))
+            editor.AddCommandLine(full(offered));
+        else
+            editor.AddFolder(full(offered).first());
+        QTRY_VERIFY(!editor.busy());
+        QCOMPARE(captions(model), full(listed));
+        if (skipped.isEmpty()) {
+            QVERIFY(prompter.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages[0].kind, FakePrompter::Kind::Information);
+        QCOMPARE(prompter.messages[0].caption, QStringLiteral("Corvane"));
+        QCOMPARE(prompter.messages[0].text, SkippedHeading + full(skipped).join(QLatin1Char('\n')));
+        QCOMPARE(listedWhenShown, full(listed));
+    }
+
+    void moreThanTenSkippedAreCounted() {
+        TaskListModel model;
+        FakePrompter prompter;
+        TaskEditor editor(model, prompter, QStringLiteral("Corvane"));
+        QStringList missing;
+        for (int i = 1; i <= 13; ++i)
+            missing << m_dir.filePath(QStringLiteral("many/%1.avi").arg(i));
+        editor.AddCommandLine(missing);
+        QStringList lines;
+        for (int i = 0; i < 10; ++i)
+            lines << missing[i] + NoSuchFile;
+        QCOMPARE(prompter.texts(), QStringList{SkippedHeading + lines.join(QLatin1Char('\n')) +
+                                               QStringLiteral("\nand 3 more")});
+        QVERIFY(!editor.listButtonsEnabled());
     }
 };
 
