@@ -2,6 +2,7 @@
 #include "core/tasks/taskEditor.h"
 #include "gui/base/corvaneResources.h"
 #include "tests/app/mainFormFixture.h"
+#include "tests/support/listedFiles.h"
 #include "tests/support/testMedia.h"
 
 #include <QAction>
@@ -27,16 +28,6 @@
 #include <memory>
 
 namespace {
-
-QStringList listed(const TaskListModel& model) {
-    QStringList all;
-    for (int row = 0; row < model.count(); ++row) {
-        ltvItemData item;
-        model.ReadTaskItem(row, TaskField::Caption, item);
-        all << item.InputFile;
-    }
-    return all;
-}
 
 bool listButtonsEnabled(const TMainForm& form) {
     const bool up = form.tbtnUp()->isEnabled();
@@ -289,7 +280,7 @@ private slots:
         clip(QStringLiteral("dialogs/sub/d.mp4"));
         f.fileDialogs.openAnswers = {QStringList{b, a}};
         QTest::mouseClick(f.form->tbtnAddFile(), Qt::LeftButton);
-        QCOMPARE(listed(f.model), QStringList({b, a})); // the dialog's order, not the names'
+        QCOMPARE(ListedFiles(f.model), QStringList({b, a})); // the dialog's order, not the names'
 
         QCOMPARE(f.fileDialogs.lastOwner.data(), f.form.get());
         QVERIFY(listButtonsEnabled(*f.form));
@@ -316,7 +307,7 @@ private slots:
         const QString bad = textFile(QStringLiteral("unread/bad.avi"));
         f.fileDialogs.openAnswers = {QStringList{good, bad}};
         f.form->tbtnAddFileClick();
-        QCOMPARE(listed(f.model), QStringList({good}));
+        QCOMPARE(ListedFiles(f.model), QStringList({good}));
         QCOMPARE(f.prompter.messages.size(), 1);
         QCOMPARE(f.prompter.messages[0].kind, FakePrompter::Kind::Error);
         QVERIFY(f.prompter.messages[0].text.contains(bad));
@@ -357,7 +348,7 @@ private slots:
         QStringList expected;
         for (const QString& a : added)
             expected << m_dir.filePath(a);
-        QCOMPARE(listed(f.model), expected);
+        QCOMPARE(ListedFiles(f.model), expected);
         QCOMPARE(listButtonsEnabled(*f.form), !expected.isEmpty());
         if (skipped.isEmpty()) {
             QVERIFY(f.prompter.messages.isEmpty());
@@ -378,7 +369,7 @@ private slots:
         QVERIFY(path.size() > 300);
         MainFormFixture f;
         drop(*f.form, {path});
-        QCOMPARE(listed(f.model), QStringList({path}));
+        QCOMPARE(ListedFiles(f.model), QStringList({path}));
     }
 
     void dropOnALockedListOnlyHidesTheBanner() {
@@ -395,15 +386,15 @@ private slots:
         const QStringList p = fillFive(f);
         f.form->setSelectedRows({false, false, true, true, false});
         QTest::mouseClick(f.form->tbtnUp(), Qt::LeftButton);
-        QCOMPARE(listed(f.model), QStringList({p[0], p[2], p[3], p[1], p[4]}));
+        QCOMPARE(ListedFiles(f.model), QStringList({p[0], p[2], p[3], p[1], p[4]}));
         QCOMPARE(f.form->selectedRows(), QList<bool>({false, true, true, false, false}));
         QTest::mouseClick(f.form->tbtnDown(), Qt::LeftButton);
         QTest::mouseClick(f.form->tbtnDown(), Qt::LeftButton);
-        QCOMPARE(listed(f.model), QStringList({p[0], p[1], p[4], p[2], p[3]}));
+        QCOMPARE(ListedFiles(f.model), QStringList({p[0], p[1], p[4], p[2], p[3]}));
         QCOMPARE(f.form->selectedRows(), QList<bool>({false, false, false, true, true}));
         // The block now touches the bottom: it stays.
         f.form->tbtnDownClick();
-        QCOMPARE(listed(f.model), QStringList({p[0], p[1], p[4], p[2], p[3]}));
+        QCOMPARE(ListedFiles(f.model), QStringList({p[0], p[1], p[4], p[2], p[3]}));
     }
 
     // Dragging a selected block within the list moves it as a whole, through
@@ -422,15 +413,15 @@ private slots:
             model->mimeData(list->selectionModel()->selectedIndexes()));
         QVERIFY(dragged);
         QVERIFY(model->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, QModelIndex()));
-        QCOMPARE(listed(f.model), QStringList({p[0], p[3], p[4], p[1], p[2]}));
+        QCOMPARE(ListedFiles(f.model), QStringList({p[0], p[3], p[4], p[1], p[2]}));
         QCOMPARE(f.form->selectedRows(), QList<bool>({false, false, false, true, true}));
         QStringList jobOrder;
         for (const JobEntry& entry : JobRequest::EntriesOf(f.model))
             jobOrder << entry.inputFile;
-        QCOMPARE(jobOrder, listed(f.model));
+        QCOMPARE(jobOrder, ListedFiles(f.model));
         // Move Up after the drag works on the moved block.
         f.form->tbtnUpClick();
-        QCOMPARE(listed(f.model), QStringList({p[0], p[3], p[1], p[2], p[4]}));
+        QCOMPARE(ListedFiles(f.model), QStringList({p[0], p[3], p[1], p[2], p[4]}));
     }
 
     // Files dragged from outside onto the list pass through it to the window's
@@ -450,7 +441,7 @@ private slots:
         QDropEvent dropEvent(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &dropEvent);
         QTRY_VERIFY(!f.form->taskEditor()->busy());
-        QCOMPARE(listed(f.model), QStringList({a}));
+        QCOMPARE(ListedFiles(f.model), QStringList({a}));
     }
 
     void keys_data() {

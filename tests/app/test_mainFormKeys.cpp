@@ -2,6 +2,7 @@
 // act only while their buttons can be clicked, and Tab reaching the tool bar.
 #include "gui/base/corvaneResources.h"
 #include "tests/app/mainFormFixture.h"
+#include "tests/support/listedFiles.h"
 #include "tests/support/testMedia.h"
 
 #include <QApplication>
@@ -15,16 +16,6 @@
 #include <QTreeView>
 
 namespace {
-
-QStringList listed(const TaskListModel& model) {
-    QStringList all;
-    for (int row = 0; row < model.count(); ++row) {
-        ltvItemData item;
-        model.ReadTaskItem(row, TaskField::Caption, item);
-        all << item.InputFile;
-    }
-    return all;
-}
 
 // A shown, active main window with five entries, the middle one selected, the
 // list holding the focus, and a record of every command the keys may run.
@@ -51,7 +42,7 @@ struct KeysFixture : MainFormFixture {
         if (command == QLatin1String("add folder"))
             return !folderChooser.titles.isEmpty();
         if (command == QLatin1String("move up") || command == QLatin1String("move down"))
-            return listed(model) != entries;
+            return ListedFiles(model) != entries;
         if (command == QLatin1String("remove"))
             return model.count() != entries.size();
         if (command == QLatin1String("start"))
@@ -150,7 +141,8 @@ private slots:
         if (!greyedRow && command == QLatin1String("move up"))
             QCOMPARE(f.form->selectedRows(), QList<bool>({false, true, false, false, false}));
         if (!greyedRow && command == QLatin1String("remove"))
-            QCOMPARE(listed(f.model), QStringList({m_five[0], m_five[1], m_five[3], m_five[4]}));
+            QCOMPARE(ListedFiles(f.model),
+                     QStringList({m_five[0], m_five[1], m_five[3], m_five[4]}));
         if (!greyedRow && command != QLatin1String("close"))
             QVERIFY(f.form->isVisible());
     }

@@ -2,6 +2,7 @@
 #include "core/tasks/taskEditor.h"
 #include "core/tasks/taskListModel.h"
 #include "tests/support/fakePrompter.h"
+#include "tests/support/listedFiles.h"
 #include "tests/support/testMedia.h"
 
 #include <QDir>
@@ -18,16 +19,6 @@ const QString DuplicateText = QStringLiteral(
 const QString SkippedHeading = QStringLiteral("These were not added to the Task List:\n\n");
 const QString NotAVideo = QStringLiteral(": not a video type that Corvane joins");
 const QString NoSuchFile = QStringLiteral(": no such file");
-
-QStringList captions(const TaskListModel& model) {
-    QStringList all;
-    for (int row = 0; row < model.count(); ++row) {
-        ltvItemData item;
-        model.ReadTaskItem(row, TaskField::Caption, item);
-        all << item.InputFile;
-    }
-    return all;
-}
 
 QList<bool> flags(const QString& pattern) {
     QList<bool> result;
@@ -197,7 +188,7 @@ private slots:
         const QString bad = textFile(QStringLiteral("bad/2 broken.avi"));
         const QString good2 = copyOfClip(QStringLiteral("bad/3.avi"));
         editor.AddFiles({good1, bad, good2});
-        QCOMPARE(captions(model), QStringList({good1, good2}));
+        QCOMPARE(ListedFiles(model), QStringList({good1, good2}));
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0].kind, FakePrompter::Kind::Error);
         QCOMPARE(prompter.messages[0].caption, QStringLiteral("Corvane"));
@@ -234,7 +225,7 @@ private slots:
         for (QChar n : chosen)
             paths << copyOfClip(QStringLiteral("order/clip%1.avi").arg(n));
         editor.AddFiles(paths);
-        QCOMPARE(captions(model), paths);
+        QCOMPARE(ListedFiles(model), paths);
         QCOMPARE(editor.listButtonsEnabled(), !paths.isEmpty());
         QVERIFY(prompter.messages.isEmpty());
     }
@@ -259,7 +250,7 @@ private slots:
         QVERIFY(editor.busy());
         QVERIFY(!editor.listButtonsEnabled());
         QTRY_VERIFY(!editor.busy());
-        QCOMPARE(captions(model), QStringList({a, b, c}));
+        QCOMPARE(ListedFiles(model), QStringList({a, b, c}));
         QVERIFY(editor.listButtonsEnabled());
         QCOMPARE(busy.count(), 2);
     }
@@ -277,7 +268,7 @@ private slots:
         const QString text = textFile(QStringLiteral("drop/z.txt"));
         editor.AddDropped({x, m_dir.filePath(QStringLiteral("drop/folder/")), text, y});
         QTRY_VERIFY(!editor.busy());
-        QCOMPARE(captions(model), QStringList({x, f1, f2, y}));
+        QCOMPARE(ListedFiles(model), QStringList({x, f1, f2, y}));
         QCOMPARE(prompter.texts(), QStringList{SkippedHeading + text + NotAVideo});
     }
 
@@ -344,7 +335,7 @@ private slots:
         }
         const QList<bool> after =
             up ? editor.MoveUp(flags(selected)) : editor.MoveDown(flags(selected));
-        QCOMPARE(captions(model).join(QString()), order);
+        QCOMPARE(ListedFiles(model).join(QString()), order);
         QCOMPARE(pattern(after), selectedAfter);
         for (int row = 0; row < model.count(); ++row) {
             ltvItemData item;
@@ -388,7 +379,7 @@ private slots:
         QCOMPARE(toOpen.isEmpty() ? QString() : QFileInfo(toOpen).baseName(), opened);
         editor.Remove(flags(selected));
         QString names;
-        for (const QString& path : captions(model))
+        for (const QString& path : ListedFiles(model))
             names += QFileInfo(path).baseName();
         QCOMPARE(names, left);
         QCOMPARE(editor.listButtonsEnabled(), buttons);
@@ -406,7 +397,7 @@ private slots:
         editor.AddCommandLine({QStringLiteral("sub/a.avi"), QStringLiteral("./folder")});
         QTRY_VERIFY(!editor.busy());
         QDir::setCurrent(before);
-        const QStringList listed = captions(model);
+        const QStringList listed = ListedFiles(model);
         QCOMPARE(listed.size(), 2);
         for (const QString& path : listed)
             QVERIFY2(QFileInfo(path).isAbsolute() && !path.contains(QLatin1String("./")),
@@ -468,7 +459,7 @@ private slots:
         QStringList expected;
         for (const QString& l : listed)
             expected << m_dir.filePath(l);
-        QCOMPARE(captions(model), expected);
+        QCOMPARE(ListedFiles(model), expected);
         QCOMPARE(prompter.messages.size(), messages);
         QCOMPARE(editor.listButtonsEnabled(), !expected.isEmpty());
         if (!skipped.isEmpty()) {
@@ -531,7 +522,7 @@ private slots:
         TaskEditor editor(model, prompter, QStringLiteral("Corvane"));
         QStringList listedWhenShown;
         prompter.onMessage = [&](const FakePrompter::Message&) {
-            listedWhenShown = captions(model);
+            listedWhenShown = ListedFiles(model);
         };
         if (command == QLatin1String("drop"))
             editor.AddDropped(full(offered));
@@ -540,7 +531,7 @@ private slots:
         else
             editor.AddFolder(full(offered).first());
         QTRY_VERIFY(!editor.busy());
-        QCOMPARE(captions(model), full(listed));
+        QCOMPARE(ListedFiles(model), full(listed));
         if (skipped.isEmpty()) {
             QVERIFY(prompter.messages.isEmpty());
             return;
