@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPalette>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -103,10 +104,7 @@ QHash<QString, QString> coloursFor(const QPalette& palette) {
 // between light and dark, and fills the sheet in again.
 class PaletteFollower final : public QObject {
 public:
-    static constexpr const char* Name = "corvanePaletteFollower";
-
     explicit PaletteFollower(QApplication& app) : QObject(&app), m_app(app) {
-        setObjectName(QLatin1String(Name));
         app.installEventFilter(this);
     }
 
@@ -160,10 +158,10 @@ QString CorvaneStyleSheet(const QPalette& palette) {
 }
 
 void FollowPaletteWithStyleSheet(QApplication& app) {
-    // One follower per application, however often the style is applied.
-    auto* follower = static_cast<PaletteFollower*>(
-        app.findChild<QObject*>(QLatin1String(PaletteFollower::Name), Qt::FindDirectChildrenOnly));
-    if (!follower)
+    // One follower per application, however often the style is applied; the
+    // pointer clears itself when the application that owns the follower goes.
+    static QPointer<PaletteFollower> follower;
+    if (!follower || follower->parent() != &app)
         follower = new PaletteFollower(app);
     follower->apply();
 }
