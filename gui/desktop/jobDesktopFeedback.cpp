@@ -39,9 +39,11 @@ void JobDesktopFeedback::showProgress() {
     const JobProgress& progress = m_job.progress();
     if (!progress.progressPanelShown)
         return;
-    // The launcher needs to hear of whole percents only.
+    // The launcher needs to hear of whole percents only, and only forward:
+    // the window's bar may step back a percent when one file's last position
+    // overshot its length, which on a dock looks like a fault.
     const int total = progress.total.shown();
-    if (total == m_shownTotal)
+    if (total <= m_shownTotal)
         return;
     m_shownTotal = total;
     m_desktop.setLauncherProgress(total / 100.0, true);
