@@ -1,9 +1,9 @@
 #include "app/shellWindows.h"
 
+#include "core/shell/helpCommands.h"
 #include "gui/mainwindow/fileDialogs.h"
 #include "gui/mainwindow/mainForm.h"
 #include "gui/shell/aboutForm.h"
-#include "core/shell/helpCommands.h"
 #include "gui/shell/mainWindowPreferences.h"
 #include "gui/shell/settingForm.h"
 

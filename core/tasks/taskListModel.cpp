@@ -14,31 +14,50 @@ namespace {
 // The text field of a record that a sub-item selector (−1 to 9) addresses.
 QString* textField(ltvItemData& item, int selector) {
     switch (selector) {
-    case TaskField::Caption: return &item.InputFile;
-    case TaskField::Length: return &item.LengthText;
-    case TaskField::Size: return &item.SizeText;
-    case TaskField::Status: return &item.StatusText;
-    case TaskField::Title: return &item.TitleText;
-    case TaskField::Spare: return &item.SpareText;
-    case 5: return &item.SpareTime1Text;
-    case 6: return &item.SpareTime2Text;
-    case 7: return &item.SpareTime3Text;
-    case 8: return &item.SpareTime4Text;
-    case 9: return &item.SpareTime5Text;
-    default: return nullptr;
+    case TaskField::Caption:
+        return &item.InputFile;
+    case TaskField::Length:
+        return &item.LengthText;
+    case TaskField::Size:
+        return &item.SizeText;
+    case TaskField::Status:
+        return &item.StatusText;
+    case TaskField::Title:
+        return &item.TitleText;
+    case TaskField::Spare:
+        return &item.SpareText;
+    case 5:
+        return &item.SpareTime1Text;
+    case 6:
+        return &item.SpareTime2Text;
+    case 7:
+        return &item.SpareTime3Text;
+    case 8:
+        return &item.SpareTime4Text;
+    case 9:
+        return &item.SpareTime5Text;
+    default:
+        return nullptr;
     }
 }
 
 // The seconds field derived from a selector's time text, if it has one.
 double* secondsField(ltvItemData& item, int selector) {
     switch (selector) {
-    case TaskField::Length: return &item.LengthSeconds;
-    case 5: return &item.SpareTime1Seconds;
-    case 6: return &item.SpareTime2Seconds;
-    case 7: return &item.SpareTime3Seconds;
-    case 8: return &item.SpareTime4Seconds;
-    case 9: return &item.SpareTime5Seconds;
-    default: return nullptr;
+    case TaskField::Length:
+        return &item.LengthSeconds;
+    case 5:
+        return &item.SpareTime1Seconds;
+    case 6:
+        return &item.SpareTime2Seconds;
+    case 7:
+        return &item.SpareTime3Seconds;
+    case 8:
+        return &item.SpareTime4Seconds;
+    case 9:
+        return &item.SpareTime5Seconds;
+    default:
+        return nullptr;
     }
 }
 
