@@ -58,14 +58,17 @@ ProgramInfo ProgramInfo::forAppDir(const QString& folder) {
         info.defaultTempDir = info.appDir + QStringLiteral("temp/");
     } else {
         info.preferencesPath = userPreferences(shippedPreferences);
-        const QString cache =
-            xdgFolder("XDG_CACHE_HOME", QStringLiteral(".cache/")) + QStringLiteral("Corvane/");
+        const QString cache = UserCacheFolder();
         // The job makes the temp folder itself, one level deep, as it does
         // beside the program; the folders above it must exist for that.
         QDir().mkpath(cache);
         info.defaultTempDir = cache + QStringLiteral("temp/");
     }
     return info;
+}
+
+QString UserCacheFolder() {
+    return xdgFolder("XDG_CACHE_HOME", QStringLiteral(".cache/")) + QStringLiteral("Corvane/");
 }
 
 const QStringList& InputTypes() {

@@ -38,6 +38,10 @@ struct ProgramInfo final {
 };
 
 // File types the program accepts and writes, with their dialog filters.
+// The user's cache folder of the program: $XDG_CACHE_HOME/Corvane/, or
+// ~/.cache/Corvane/ when the variable is unset or not absolute. Ends in "/".
+QString UserCacheFolder();
+
 const QStringList& InputTypes();  // ".avi", ".mpg", ".mpeg", ".mp4", ".wmv", ".mov", ".vob", ".asf"
 const QStringList& OutputTypes(); // ".avi", ".mpg", ".mp4", ".wmv", ".mov", ".vob", ".asf", ".flv"
 QString InputMask();              // "*.avi;*.mpg;...;*.asf;"

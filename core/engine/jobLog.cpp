@@ -1,5 +1,7 @@
 #include "core/engine/jobLog.h"
 
+#include "core/base/programInfo.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -19,10 +21,7 @@ const QRegularExpression& LogName() {
 } // namespace
 
 QString JobLog::DefaultFolder() {
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    return QDir::cleanPath(cache) + QStringLiteral("/Corvane/logs/");
+    return UserCacheFolder() + QStringLiteral("logs/");
 }
 
 QStringList JobLog::LogFilesIn(const QString& folder) {
