@@ -361,13 +361,12 @@ void JoinJob::showFailure(const QString& caption, const QString& text) {
         m_context.prompter->error(caption, text, finishAfterMessage(Ending::Failed));
         return;
     }
-    emit outcomeKnown(Ending::Failed);
     m_context.prompter->errorWithQuestion(
         caption, text, QStringLiteral("Open the job log to see what the encoder printed?"),
-        [this, log = m_logPath](bool open) {
+        [this, log = m_logPath, finish = finishAfterMessage(Ending::Failed)](bool open) {
             if (open)
                 m_context.opener->openPath(log);
-            finishJob(Ending::Failed);
+            finish();
         });
 }
 
