@@ -7,6 +7,7 @@
 #include "encoder/options.h"
 #include "encoder/partedPlan.h"
 #include "encoder/probe.h"
+#include "encoder/psAudioPacking.h"
 #include "encoder/readCheck.h"
 #include "encoder/runFailure.h"
 #include "encoder/scratchFile.h"
@@ -131,6 +132,13 @@ std::optional<int> ForcedParts() {
     throw Failure(FailureReason(result, plan));
 }
 
+// AC-3 (encoded, or copied from an input) in an MPEG program stream needs
+// its packets laid out again; see psAudioPacking.h.
+bool WritesAc3IntoProgramStream(const FfmpegPlan& plan) {
+    return (plan.container.muxer == "mpeg" || plan.container.muxer == "vob") &&
+           (plan.audioEncoder == "ac3" || plan.audioEncoder == "copy");
+}
+
 std::vector<std::string> Ffmpeg(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"ffmpeg"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -251,6 +259,12 @@ int Encode(const std::vector<std::string>& args) {
         const ChildResult result = RunAndCapture(assembly);
         if (RunFailed(result))
             Fail(result, plan, options.output);
+    }
+    if (WritesAc3IntoProgramStream(plan)) {
+        if (const std::optional<std::string> reason = KeepAc3HeadersWhole(options.output)) {
+            RemovePartialOutput(options.output);
+            throw Failure(*reason);
+        }
     }
     if (WroteNothing(options.output)) {
         RemovePartialOutput(options.output);

@@ -576,28 +576,11 @@ void TestEncoderFidelity::joinsKeepEveryClapInPlace() {
                             parts);
     QVERIFY2(run.ok, run.error.constData());
 
-    // Read back without a complaint. One is ffmpeg's reader's own: its AC-3
-    // parser loses a frame's time when the frame's first bytes close one
-    // 2048-byte DVD pack and the rest open the next, which a DVD's packing
-    // cannot avoid (the frame is whole and the pack says where it starts).
+    // Read back without a complaint.
     const Run check = Ffmpeg({QStringLiteral("-i"), output, QStringLiteral("-f"),
                               QStringLiteral("null"), QStringLiteral("-")});
     QVERIFY2(check.ok, check.error.constData());
-    QStringList complaints;
-    int splitHeaders = 0;
-    for (const QByteArray& line : check.error.split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        if (options.contains(QLatin1String("acodec=ac3")) &&
-            line.contains("non monotonically increasing dts to muxer in stream 1"))
-            ++splitHeaders;
-        else
-            complaints << QString::fromUtf8(line);
-    }
-    if (splitHeaders > 0)
-        qInfo("ffmpeg's reader lost the time of %d AC-3 frame(s) split between packs",
-              splitHeaders);
-    QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(QLatin1Char('\n'))));
+    QVERIFY2(check.error.trimmed().isEmpty(), check.error.constData());
 
     const QList<QByteArray> frames = GreyFrames(output, 16, 16, 30);
     const QList<double> loudness = Loudness(output);
