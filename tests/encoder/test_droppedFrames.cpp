@@ -7,9 +7,9 @@
 #include "encoder/ffmpegCommand.h"
 #include "encoder/partedPlan.h"
 #include "encoder/probe.h"
+#include "tests/support/programRun.h"
 #include "tests/support/testAppDir.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,38 +20,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 30; // the output's frame
 constexpr int kSoundRate = 8000;    // the sound is measured at this rate
-
-struct Run {
-    bool ok = false;
-    QByteArray output;
-    QByteArray error;
-};
-
-Run RunProgram(const QString& program, const QStringList& args, int parts = 0) {
-    QProcess process;
-    if (parts > 0) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("CORVANE_ENCODER_PARTS"), QString::number(parts));
-        process.setProcessEnvironment(environment);
-    }
-    process.start(program, args);
-    Run run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    run.output = process.readAllStandardOutput();
-    run.error = process.readAllStandardError();
-    return run;
-}
-
-Run Ffmpeg(const QStringList& args) {
-    return RunProgram(QStringLiteral("ffmpeg"),
-                      QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
-                                  QStringLiteral("-loglevel"), QStringLiteral("error")} +
-                          args);
-}
 
 QStringList Split(const QString& text) {
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -68,7 +36,7 @@ bool MakeClip(const QString& path, const QString& codecs, bool dropped, double s
                           .arg(seconds);
     if (dropped)
         picture += QStringLiteral(",select='not(eq(mod(n\\,3)\\,1))'");
-    const Run run = Ffmpeg(
+    const ProgramRun run = Ffmpeg(
         QStringList{QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
                     QStringLiteral("-i"), picture, QStringLiteral("-f"), QStringLiteral("lavfi"),
                     QStringLiteral("-i"), QStringLiteral("sine=f=440:r=44100:d=%1").arg(seconds),
@@ -81,7 +49,7 @@ bool MakeClip(const QString& path, const QString& codecs, bool dropped, double s
 
 // The frames a decoder gets from the picture.
 int DecodedFrames(const QString& path) {
-    const Run run =
+    const ProgramRun run =
         RunProgram(QStringLiteral("ffprobe"),
                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
                     QStringLiteral("-select_streams"), QStringLiteral("v:0"),
@@ -92,11 +60,11 @@ int DecodedFrames(const QString& path) {
 
 // How long the decoded sound lasts from the start of the file, as a player hears it.
 double SoundSeconds(const QString& path) {
-    const Run run = Ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"),
-                            QStringLiteral("0:a:0"), QStringLiteral("-af"),
-                            QStringLiteral("aresample=%1:async=1:first_pts=0").arg(kSoundRate),
-                            QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-f"),
-                            QStringLiteral("s16le"), QStringLiteral("-")});
+    const ProgramRun run = Ffmpeg(
+        {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"),
+         QStringLiteral("-af"), QStringLiteral("aresample=%1:async=1:first_pts=0").arg(kSoundRate),
+         QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("s16le"),
+         QStringLiteral("-")});
     return run.ok ? double(run.output.size() / 2) / kSoundRate : -1;
 }
 
@@ -108,11 +76,12 @@ struct Picture {
 // Every decoded frame of the picture with its time and brightness, as the
 // decoder gives them (no rate step that could move a frame).
 QList<Picture> Pictures(const QString& path) {
-    const Run run = Ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"),
-                            QStringLiteral("0:v:0"), QStringLiteral("-vf"),
-                            QStringLiteral("signalstats,metadata=mode=print:key=lavfi."
-                                           "signalstats.YAVG:file=-"),
-                            QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    const ProgramRun run =
+        Ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
+                QStringLiteral("-vf"),
+                QStringLiteral("signalstats,metadata=mode=print:key=lavfi."
+                               "signalstats.YAVG:file=-"),
+                QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
     QList<Picture> pictures;
     for (const QByteArray& line : run.output.split('\n')) {
         const qsizetype time = line.indexOf("pts_time:");
@@ -161,7 +130,7 @@ QStringList PictureChecksums(const std::vector<std::string>& args) {
             ffmpegArgs << QString::fromStdString(args[i]);
     }
     ffmpegArgs << QStringLiteral("-f") << QStringLiteral("framemd5") << QStringLiteral("-");
-    const Run run = RunProgram(QStringLiteral("ffmpeg"), ffmpegArgs);
+    const ProgramRun run = RunProgram(QStringLiteral("ffmpeg"), ffmpegArgs);
     if (!run.ok)
         return {QStringLiteral("ffmpeg failed: ") + QString::fromUtf8(run.error)};
     QStringList checksums;
@@ -231,7 +200,7 @@ void TestDroppedFrames::conversionKeepsLengthAndTiming() {
     QFETCH(QString, name);
     const QString source = path(name);
     const QString output = path(name + QStringLiteral(" converted.avi"));
-    const Run run =
+    const ProgramRun run =
         RunProgram(TestAppDir::buildAppDir() + QStringLiteral("asapi.dll"),
                    QStringList{source, QStringLiteral("-o"), output} + Split(kConversion));
     QVERIFY2(run.ok, run.error.constData());
@@ -265,7 +234,7 @@ void TestDroppedFrames::joinKeepsLength() {
                              path(QStringLiteral("dropped.mkv")),
                              path(QStringLiteral("dropped.asf"))};
     const QString output = path(QStringLiteral("joined %1.avi").arg(parts));
-    const Run run =
+    const ProgramRun run =
         RunProgram(TestAppDir::buildAppDir() + QStringLiteral("asapi.dll"),
                    inputs + QStringList{QStringLiteral("-o"), output} + Split(kJoin), parts);
     QVERIFY2(run.ok, run.error.constData());

@@ -5,10 +5,10 @@
 // read from what the files say of themselves.
 
 #include "encoder/soundTiming.h"
+#include "tests/support/programRun.h"
 #include "tests/support/testAppDir.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,40 +20,8 @@ QString EncoderPath() {
     return TestAppDir::buildAppDir() + QStringLiteral("asapi.dll");
 }
 
-struct Run {
-    bool ok = false;
-    QByteArray output;
-    QByteArray error;
-};
-
-Run RunProgram(const QString& program, const QStringList& args, int parts = 0) {
-    QProcess process;
-    if (parts > 0) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("CORVANE_ENCODER_PARTS"), QString::number(parts));
-        process.setProcessEnvironment(environment);
-    }
-    process.start(program, args);
-    Run run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    run.output = process.readAllStandardOutput();
-    run.error = process.readAllStandardError();
-    return run;
-}
-
-Run Ffmpeg(const QStringList& args) {
-    return RunProgram(QStringLiteral("ffmpeg"),
-                      QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
-                                  QStringLiteral("-loglevel"), QStringLiteral("error")} +
-                          args);
-}
-
-Run Encoder(const QStringList& inputs, const QString& output, const QString& options,
-            int parts = 1) {
+ProgramRun Encoder(const QStringList& inputs, const QString& output, const QString& options,
+                   int parts = 1) {
     return RunProgram(EncoderPath(),
                       inputs + QStringList{QStringLiteral("-o"), output} +
                           options.split(QLatin1Char(' '), Qt::SkipEmptyParts),
@@ -61,7 +29,7 @@ Run Encoder(const QStringList& inputs, const QString& output, const QString& opt
 }
 
 QString Probe(const QString& path, const QString& entries, const QString& streams) {
-    const Run run =
+    const ProgramRun run =
         RunProgram(QStringLiteral("ffprobe"),
                    {QStringLiteral("-v"), QStringLiteral("error"),
                     QStringLiteral("-select_streams"), streams, QStringLiteral("-show_entries"),
@@ -82,12 +50,12 @@ QString Probe(const QString& path, const QString& entries, const QString& stream
 // timeline counted from the start of the file: a picture that starts late
 // shows as its first frame repeated.
 QList<QByteArray> GreyFrames(const QString& path, int width, int height, double fps) {
-    const Run run = Ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"),
-                            QStringLiteral("0:v:0"), QStringLiteral("-vf"),
-                            QStringLiteral("scale=%1:%2,format=gray").arg(width).arg(height),
-                            QStringLiteral("-vsync"), QStringLiteral("cfr"), QStringLiteral("-r"),
-                            QString::number(fps, 'g', 10), QStringLiteral("-f"),
-                            QStringLiteral("rawvideo"), QStringLiteral("-")});
+    const ProgramRun run = Ffmpeg(
+        {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
+         QStringLiteral("-vf"), QStringLiteral("scale=%1:%2,format=gray").arg(width).arg(height),
+         QStringLiteral("-vsync"), QStringLiteral("cfr"), QStringLiteral("-r"),
+         QString::number(fps, 'g', 10), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+         QStringLiteral("-")});
     QList<QByteArray> frames;
     const qsizetype size = qsizetype(width) * height;
     for (qsizetype at = 0; at + size <= run.output.size(); at += size)
@@ -143,11 +111,11 @@ constexpr int kWindow = 40;      // in 5 ms windows
 // The loudness of the sound in 5 ms windows, on a timeline counted from the
 // start of the file, as every player hears it (an encoder's start included).
 QList<double> Loudness(const QString& path) {
-    const Run run = Ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"),
-                            QStringLiteral("0:a:0"), QStringLiteral("-af"),
-                            QStringLiteral("aresample=%1:async=1:first_pts=0").arg(kSoundRate),
-                            QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-f"),
-                            QStringLiteral("s16le"), QStringLiteral("-")});
+    const ProgramRun run = Ffmpeg(
+        {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"),
+         QStringLiteral("-af"), QStringLiteral("aresample=%1:async=1:first_pts=0").arg(kSoundRate),
+         QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("s16le"),
+         QStringLiteral("-")});
     const auto* samples = reinterpret_cast<const qint16*>(run.output.constData());
     const qsizetype count = run.output.size() / 2;
     QList<double> windows;
@@ -228,7 +196,7 @@ private:
     QString intermediate(int i) const { return path(QStringLiteral("clap %1.avi").arg(i)); }
     bool make(const QString& name, const QString& lavfi, const QString& options,
               QString* error) const {
-        const Run run = Ffmpeg(
+        const ProgramRun run = Ffmpeg(
             QStringList{QStringLiteral("-y")} + lavfi.split(QLatin1Char(' '), Qt::SkipEmptyParts) +
             options.split(QLatin1Char(' '), Qt::SkipEmptyParts) + QStringList{path(name)});
         if (!run.ok)
@@ -266,7 +234,7 @@ void TestEncoderFidelity::initTestCase() {
     }
     // The conversion pass, as the program runs it.
     for (int i = 0; i < m_sourceFlash.size(); ++i) {
-        const Run run =
+        const ProgramRun run =
             Encoder({path(QLatin1String(kClaps[i].name))}, intermediate(i),
                     QStringLiteral("-oac mp3lame -ovc lavc -ofps 30 -vf scale=160:120"));
         QVERIFY2(run.ok, run.error.constData());
@@ -286,7 +254,7 @@ void TestEncoderFidelity::encoderPaddingIsFfmpegs() {
     // ffmpeg stamps an encoder's first packet that many samples before 0.
     QFETCH(QString, encoder);
     QFETCH(int, sampleRate);
-    const Run run =
+    const ProgramRun run =
         Ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                 QStringLiteral("sine=r=%1:d=0.3").arg(sampleRate), QStringLiteral("-c:a"), encoder,
                 QStringLiteral("-f"), QStringLiteral("framecrc"), QStringLiteral("-")});
@@ -344,7 +312,7 @@ void TestEncoderFidelity::picturesKeepTheirShape() {
     const bool mpeg2 = options.contains(QLatin1String("mpeg2video"));
     const QString output = path(QStringLiteral("shape %1").arg(QTest::currentDataTag()) +
                                 (mpeg2 ? QStringLiteral(".mpg") : QStringLiteral(".avi")));
-    const Run run = Encoder({path(clip)}, output, options);
+    const ProgramRun run = Encoder({path(clip)}, output, options);
     QVERIFY2(run.ok, run.error.constData());
 
     const QSize size = FrameSize(output);
@@ -385,7 +353,7 @@ void TestEncoderFidelity::turnedPictureStandsUprightWithoutATag() {
                                  "drawbox=h=60:w=iw:color=white:t=fill,transpose=cclock"),
                   QStringLiteral("-c:v mpeg4"), &error),
              qPrintable(error));
-    const Run tag =
+    const ProgramRun tag =
         Ffmpeg({QStringLiteral("-y"), QStringLiteral("-i"), path(QStringLiteral("upright.mp4")),
                 QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
                 QStringLiteral("rotate=270"), path(QStringLiteral("phone.mp4"))});
@@ -398,10 +366,10 @@ void TestEncoderFidelity::turnedPictureStandsUprightWithoutATag() {
     // A conversion into an intermediate, and a join straight into MP4.
     const QString converted = path(QStringLiteral("phone converted.avi"));
     const QString joined = path(QStringLiteral("phone joined.mp4"));
-    const Run conversion = Encoder(
+    const ProgramRun conversion = Encoder(
         {phone}, converted, QStringLiteral("-oac mp3lame -ovc lavc -ofps 30 -vf scale=640:480"));
     QVERIFY2(conversion.ok, conversion.error.constData());
-    const Run join =
+    const ProgramRun join =
         Encoder({phone}, joined,
                 QStringLiteral("-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=1000:autoaspect "
                                "-oac mp3lame -lameopts vbr=2:q=6 -vf scale=640:480"));
@@ -461,13 +429,13 @@ void TestEncoderFidelity::wovenFieldsAreMadeWhole() {
     QCOMPARE(Probe(source, QStringLiteral("stream=field_order"), QStringLiteral("v:0")),
              interlaced ? QStringLiteral("tt") : QStringLiteral("progressive"));
     const QString output = path(clip + QStringLiteral(".avi"));
-    const Run run = Encoder({source}, output,
-                            QStringLiteral("-oac mp3lame -ovc lavc -ofps 25 -vf scale=360:288"));
+    const ProgramRun run = Encoder(
+        {source}, output, QStringLiteral("-oac mp3lame -ovc lavc -ofps 25 -vf scale=360:288"));
     QVERIFY2(run.ok, run.error.constData());
 
     // References: the source with its fields made whole by bwdif, and as it is.
     const QString deinterlaced = path(clip + QStringLiteral(" bwdif.avi"));
-    const Run reference = Ffmpeg(
+    const ProgramRun reference = Ffmpeg(
         {QStringLiteral("-y"), QStringLiteral("-i"), source, QStringLiteral("-vf"),
          QStringLiteral("bwdif=mode=send_frame:parity=tff:deint=all"), QStringLiteral("-c:v"),
          QStringLiteral("ffv1"), QStringLiteral("-an"), deinterlaced});
@@ -569,16 +537,16 @@ void TestEncoderFidelity::joinsKeepEveryClapInPlace() {
         starts << starts.last() + frames / 30.0;
     }
     const QString output = path(QStringLiteral("joined %1%2").arg(parts).arg(extension));
-    const Run run = Encoder(inputs, output,
-                            options + (options.contains(QLatin1String("-vf"))
-                                           ? QString()
-                                           : QStringLiteral(" -vf scale=160:120")),
-                            parts);
+    const ProgramRun run = Encoder(inputs, output,
+                                   options + (options.contains(QLatin1String("-vf"))
+                                                  ? QString()
+                                                  : QStringLiteral(" -vf scale=160:120")),
+                                   parts);
     QVERIFY2(run.ok, run.error.constData());
 
     // Read back without a complaint.
-    const Run check = Ffmpeg({QStringLiteral("-i"), output, QStringLiteral("-f"),
-                              QStringLiteral("null"), QStringLiteral("-")});
+    const ProgramRun check = Ffmpeg({QStringLiteral("-i"), output, QStringLiteral("-f"),
+                                     QStringLiteral("null"), QStringLiteral("-")});
     QVERIFY2(check.ok, check.error.constData());
     QVERIFY2(check.error.trimmed().isEmpty(), check.error.constData());
 

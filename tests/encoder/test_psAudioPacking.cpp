@@ -4,11 +4,11 @@
 // read back; the built encoder's DVD output reads back clean.
 
 #include "encoder/psAudioPacking.h"
+#include "tests/support/programRun.h"
 #include "tests/support/testAppDir.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,37 +18,10 @@ using namespace encoder;
 
 namespace {
 
-struct Run {
-    bool ok = false;
-    QByteArray output;
-    QByteArray error;
-};
-
-Run RunProgram(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    Run run;
-    if (!process.waitForFinished(180000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    run.output = process.readAllStandardOutput();
-    run.error = process.readAllStandardError();
-    return run;
-}
-
-Run Ffmpeg(const QStringList& args) {
-    return RunProgram(QStringLiteral("ffmpeg"),
-                      QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
-                                  QStringLiteral("-loglevel"), QStringLiteral("error")} +
-                          args);
-}
-
 // What a reader complains of while decoding the whole file.
 QStringList ReadBackComplaints(const QString& path) {
-    const Run run = Ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-f"),
-                            QStringLiteral("null"), QStringLiteral("-")});
+    const ProgramRun run = Ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-f"),
+                                   QStringLiteral("null"), QStringLiteral("-")});
     QStringList lines;
     for (const QByteArray& line : run.error.split('\n'))
         if (!line.trimmed().isEmpty())
@@ -71,11 +44,11 @@ QByteArray StreamDigest(const QString& path, const QString& stream) {
 
 // The sound packets' times as a reader finds them, in 90 kHz ticks.
 QList<qint64> SoundPacketTimes(const QString& path) {
-    const Run run = RunProgram(QStringLiteral("ffprobe"),
-                               {QStringLiteral("-v"), QStringLiteral("error"),
-                                QStringLiteral("-select_streams"), QStringLiteral("a:0"),
-                                QStringLiteral("-show_entries"), QStringLiteral("packet=pts"),
-                                QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    const ProgramRun run = RunProgram(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+         QStringLiteral("a:0"), QStringLiteral("-show_entries"), QStringLiteral("packet=pts"),
+         QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
     QList<qint64> times;
     for (const QByteArray& line : run.output.split('\n'))
         if (!line.trimmed().isEmpty())
@@ -137,26 +110,26 @@ void TestPsAudioPacking::rewrittenFilesReadBackWhole() {
 
     const QString written =
         path(QStringLiteral("%1-%2-%3.written").arg(muxer).arg(kbps).arg(sampleRate));
-    const Run made = Ffmpeg({QStringLiteral("-y"),
-                             QStringLiteral("-f"),
-                             QStringLiteral("lavfi"),
-                             QStringLiteral("-i"),
-                             QStringLiteral("testsrc2=s=352x288:r=25:d=30"),
-                             QStringLiteral("-f"),
-                             QStringLiteral("lavfi"),
-                             QStringLiteral("-i"),
-                             QStringLiteral("sine=f=440:r=%1:d=30").arg(sampleRate),
-                             QStringLiteral("-c:v"),
-                             videoCodec,
-                             QStringLiteral("-b:v"),
-                             QStringLiteral("1500k"),
-                             QStringLiteral("-c:a"),
-                             QStringLiteral("ac3"),
-                             QStringLiteral("-b:a"),
-                             QStringLiteral("%1k").arg(kbps),
-                             QStringLiteral("-f"),
-                             muxer,
-                             written});
+    const ProgramRun made = Ffmpeg({QStringLiteral("-y"),
+                                    QStringLiteral("-f"),
+                                    QStringLiteral("lavfi"),
+                                    QStringLiteral("-i"),
+                                    QStringLiteral("testsrc2=s=352x288:r=25:d=30"),
+                                    QStringLiteral("-f"),
+                                    QStringLiteral("lavfi"),
+                                    QStringLiteral("-i"),
+                                    QStringLiteral("sine=f=440:r=%1:d=30").arg(sampleRate),
+                                    QStringLiteral("-c:v"),
+                                    videoCodec,
+                                    QStringLiteral("-b:v"),
+                                    QStringLiteral("1500k"),
+                                    QStringLiteral("-c:a"),
+                                    QStringLiteral("ac3"),
+                                    QStringLiteral("-b:a"),
+                                    QStringLiteral("%1k").arg(kbps),
+                                    QStringLiteral("-f"),
+                                    muxer,
+                                    written});
     QVERIFY2(made.ok, made.error.constData());
     // The fixture shows the fault: the reader gives two frames one time.
     const QStringList before = ReadBackComplaints(written);
@@ -209,7 +182,7 @@ void TestPsAudioPacking::leavesOtherFilesAlone() {
     QFETCH(double, keptShare);
 
     const QString file = path(name);
-    const Run made =
+    const ProgramRun made =
         Ffmpeg(QStringList{QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
                            QStringLiteral("-i"), QStringLiteral("testsrc2=s=352x288:r=25:d=10"),
                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
@@ -228,7 +201,7 @@ void TestPsAudioPacking::leavesOtherFilesAlone() {
 
 void TestPsAudioPacking::encoderWritesDvdSoundThatReadsBackClean() {
     const QString input = path(QStringLiteral("camera.mp4"));
-    const Run made = Ffmpeg(
+    const ProgramRun made = Ffmpeg(
         {QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
          QStringLiteral("testsrc2=s=320x240:r=25:d=30"), QStringLiteral("-f"),
          QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=f=440:r=48000:d=30"),
@@ -236,7 +209,7 @@ void TestPsAudioPacking::encoderWritesDvdSoundThatReadsBackClean() {
          QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"), input});
     QVERIFY2(made.ok, made.error.constData());
     const QString output = path(QStringLiteral("dvd.vob"));
-    const Run run = RunProgram(
+    const ProgramRun run = RunProgram(
         TestAppDir::buildAppDir() + QStringLiteral("asapi.dll"),
         {input, QStringLiteral("-o"), output, QStringLiteral("-ovc"), QStringLiteral("lavc"),
          QStringLiteral("-lavcopts"),

@@ -1,0 +1,31 @@
+#include "tests/support/programRun.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+ProgramRun RunProgram(const QString& program, const QStringList& args, int parts) {
+    QProcess process;
+    if (parts > 0) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CORVANE_ENCODER_PARTS"), QString::number(parts));
+        process.setProcessEnvironment(environment);
+    }
+    process.start(program, args);
+    // Generous: a loaded machine may take many times longer than an idle one.
+    if (!process.waitForFinished(180000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ProgramRun run;
+    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    run.output = process.readAllStandardOutput();
+    run.error = process.readAllStandardError();
+    return run;
+}
+
+ProgramRun Ffmpeg(const QStringList& args) {
+    return RunProgram(QStringLiteral("ffmpeg"),
+                      QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"),
+                                  QStringLiteral("-loglevel"), QStringLiteral("error")} +
+                          args);
+}
