@@ -12,6 +12,7 @@
 #include "core/shell/preferences.h"
 #include "core/tasks/taskListModel.h"
 #include "core/tasks/timeText.h"
+#include "tests/support/eventCost.h"
 #include "tests/support/fakePrompter.h"
 #include "tests/support/recordingOpener.h"
 #include "tests/support/testAppDir.h"
@@ -93,7 +94,7 @@ bool runFfmpegConcat(const QList<Clip>& clips, const QString& folder, double sec
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    EventCostApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 60.0;
 
     TestAppDir dir;
@@ -198,11 +199,15 @@ int main(int argc, char* argv[]) {
         beat.start();
         lastCpu = threadCpuMs();
         heartbeat.start();
+        app.resetCosts();
         job.start({host.output, BenchProfileName, JobRequest::EntriesOf(tasks)});
     });
     app.exec();
     const double jobSeconds = wall.elapsed() / 1000.0;
     heartbeat.stop();
+    const double longestEventMs = app.longestEventMs();
+    const QString longestEvent = app.longestEvent();
+    const long long events = app.eventsMeasured();
     if (ending != JoinJob::Ending::Completed) {
         std::fprintf(stderr, "join_bench: the job did not complete: %s\n",
                      qPrintable(prompter.texts().join(QLatin1Char('\n'))));
@@ -231,5 +236,8 @@ int main(int argc, char* argv[]) {
     std::printf("Longest UI-thread CPU time between two heartbeats: %lld ms (runs started by "
                 "then: %d)\n",
                 static_cast<long long>(longestCpu), longestCpuAtRun);
+    std::printf("Longest UI-thread work on one event (its thread CPU time): %.1f ms, %s "
+                "(%lld events)\n",
+                longestEventMs, qPrintable(longestEvent), events);
     return 0;
 }
