@@ -1,16 +1,5 @@
-#include "core/engine/powerOff.h"
-#include "core/profiles/encodingChoices.h"
-#include "core/profiles/profileCatalogue.h"
-#include "core/shell/preferences.h"
-#include "core/tasks/taskListModel.h"
 #include "gui/desktop/jobDesktopFeedback.h"
-#include "gui/mainwindow/jobWindowBinding.h"
-#include "gui/mainwindow/mainForm.h"
-#include "tests/support/fakeDialogs.h"
-#include "tests/support/fakePrompter.h"
-#include "tests/support/recordingOpener.h"
-#include "tests/support/testAppDir.h"
-#include "tests/support/testMedia.h"
+#include "tests/app/jobWindowFixture.h"
 
 #include <QComboBox>
 #include <QDBusConnection>
@@ -26,11 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-class NoPowerOff final : public PowerOff {
-public:
-    void powerOff() override {}
-};
 
 // Stands in for the desktop: takes notifications as a notification server
 // does, but never answers them, as a hung server would not, and listens to
@@ -93,43 +77,16 @@ private:
     QString m_address;
 };
 
-// The main window with a job bound to it as the program binds it, over a
-// temporary application folder with the real encoder; message boxes are
-// answered at once.
-struct JobWindow {
-    TestAppDir app;
-    TaskListModel model;
-    EncodingChoices choices;
-    Preferences preferences;
-    FakePrompter prompter;
-    RecordingOpener opener;
-    NoPowerOff powerOff;
-    FakeFileDialogs fileDialogs;
-    FakeFolderChooser folderChooser;
-    std::unique_ptr<TMainForm> form;
-    JobWindowBinding* binding = nullptr;
-
+// The window and its job with the shipped AVI profile and two clips in the
+// list; the output folder is not opened afterwards.
+struct JobWindow : JobWindowFixture {
     JobWindow() {
-        app.installEncoder();
-        app.installShippedProfiles();
-        preferences.tempDir = app.filePath(QStringLiteral("work/"));
+        appDir.installShippedProfiles();
         preferences.openDir = false;
-        form = std::make_unique<TMainForm>(app.info(), &model, &prompter, &opener, &fileDialogs,
-                                           &folderChooser);
-        binding = new JobWindowBinding(
-            {app.info(), &model, &choices, &preferences, &prompter, &opener, &powerOff, nullptr},
-            form.get());
-        const QString profile = QStringLiteral("AVI - MPEG-4 and MP3");
-        form->cmbProfile()->addItem(profile);
-        ApplyChosenProfile(choices, app.info().profilesDir, profile);
-        QDir().mkpath(app.filePath(QStringLiteral("in")));
-        QDir().mkpath(app.filePath(QStringLiteral("out")));
-        for (const char* name : {"in/one.avi", "in/two.avi"}) {
-            MakeClip(app.filePath(QLatin1String(name)),
-                     ClipSpec{176, 144, 15, 1.0, true, 22050, 1});
-            form->runCommandLine({app.filePath(QLatin1String(name))});
-        }
-        form->edtOutputFile()->setText(app.filePath(QStringLiteral("out/joined")));
+        chooseProfile(QStringLiteral("AVI - MPEG-4 and MP3"));
+        for (const char* name : {"one.avi", "two.avi"})
+            addClip(QLatin1String(name), ClipSpec{176, 144, 15, 1.0, true, 22050, 1});
+        form->edtOutputFile()->setText(appDir.filePath(QStringLiteral("out/joined")));
         form->show();
     }
 
@@ -138,12 +95,6 @@ struct JobWindow {
         elsewhere.show();
         elsewhere.activateWindow();
         QTRY_VERIFY(!form->isActiveWindow());
-    }
-
-    bool runToEnd() {
-        QSignalSpy ended(&binding->job(), &JoinJob::ended);
-        form->tbtnStart()->click();
-        return ended.wait(120000);
     }
 };
 
@@ -210,10 +161,10 @@ private slots:
             QTRY_VERIFY(w.form->isActiveWindow());
         }
         if (inputGone)
-            QFile::remove(w.app.filePath(QStringLiteral("in/two.avi")));
+            QFile::remove(w.appDir.filePath(QStringLiteral("in/two.avi")));
         QVERIFY(w.runToEnd());
 
-        const QString output = w.app.filePath(QStringLiteral("out/joined.avi"));
+        const QString output = w.appDir.filePath(QStringLiteral("out/joined.avi"));
         if (summary.isEmpty()) {
             // Whatever was sent has arrived once a later message has.
             QDBusMessage ping = QDBusMessage::createMethodCall(
@@ -258,7 +209,7 @@ private slots:
         QFETCH(bool, withBus);
         JobWindow w;
         const QDBusConnection nowhere = QDBusConnection::connectToBus(
-            QStringLiteral("unix:path=") + w.app.filePath(QStringLiteral("no-bus")),
+            QStringLiteral("unix:path=") + w.appDir.filePath(QStringLiteral("no-bus")),
             QStringLiteral("nowhere"));
         new JobDesktopFeedback(
             w.binding->job(), *w.form, DesktopSignals(withBus ? m_client : nowhere, DesktopFile),

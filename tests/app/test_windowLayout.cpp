@@ -6,8 +6,8 @@
 #include "core/profiles/profileCatalogue.h"
 #include "gui/mainwindow/jobWindowBinding.h"
 #include "gui/mainwindow/progressPanelView.h"
+#include "tests/app/jobWindowFixture.h"
 #include "tests/app/mainFormFixture.h"
-#include "tests/engine/jobFixtures.h"
 #include "tests/support/testMedia.h"
 
 #include <QApplication>
@@ -133,32 +133,15 @@ private slots:
     void realJobKeepsTheWindow() {
         if (!QFileInfo(TestAppDir::buildAppDir() + QStringLiteral("asapi.dll")).isExecutable())
             QSKIP("the encoder is not built into the application folder");
-        MainFormFixture f;
-        QVERIFY(f.appDir.installEncoder());
+        JobWindowFixture f;
         QVERIFY(f.appDir.installShippedProfiles());
         const QStringList profiles = ProfileCatalogue(f.appDir.info().profilesDir);
         QVERIFY(!profiles.isEmpty());
-        EncodingChoices choices;
-        QVERIFY(ApplyChosenProfile(choices, f.appDir.info().profilesDir, profiles.first()));
-        f.form->cmbProfile()->addItems(profiles);
-        f.form->cmbProfile()->setCurrentIndex(0);
-        Preferences preferences;
-        preferences.tempDir = f.appDir.filePath(QStringLiteral("work/"));
-        preferences.openDir = false;
-        preferences.overwrite = OverwritePolicy::Overwrite;
-        FakePowerOff powerOff;
-        auto* binding = new JobWindowBinding({f.appDir.info(), &f.model, &choices, &preferences,
-                                              &f.prompter, &f.opener, &powerOff, nullptr},
-                                             f.form.get());
-        QStringList clips;
-        QVERIFY(QDir().mkpath(f.appDir.filePath(QStringLiteral("in"))));
-        for (const char* name : {"one.avi", "two.avi"}) {
-            clips << f.appDir.filePath(QStringLiteral("in/") + QLatin1String(name));
-            QString error;
-            QVERIFY2(MakeClip(clips.last(), {176, 144, 15, 1.0, true, 22050, 1}, &error),
-                     qPrintable(error));
-        }
-        f.form->runCommandLine(clips);
+        QVERIFY(f.chooseProfile(profiles.first()));
+        f.preferences.openDir = false;
+        f.preferences.overwrite = OverwritePolicy::Overwrite;
+        for (const char* name : {"one.avi", "two.avi"})
+            f.addClip(QLatin1String(name), {176, 144, 15, 1.0, true, 22050, 1});
         QCOMPARE(f.model.count(), 2);
         f.form->edtOutputFile()->setText(f.appDir.filePath(QStringLiteral("joined")));
         f.form->show();
@@ -166,11 +149,9 @@ private slots:
         const QRect placed = f.form->geometry();
 
         bool sizeKeptWhileRunning = true;
-        QObject::connect(&binding->job(), &JoinJob::encoderStarted, f.form.get(),
+        QObject::connect(&f.binding->job(), &JoinJob::encoderStarted, f.form.get(),
                          [&] { sizeKeptWhileRunning &= f.form->geometry() == placed; });
-        QSignalSpy ended(&binding->job(), &JoinJob::ended);
-        f.form->tbtnStart()->click();
-        QVERIFY(ended.wait(120000));
+        QVERIFY(f.runToEnd());
         QCOMPARE(f.prompter.captions(), QStringList{QStringLiteral("Complete")});
         QVERIFY(f.form->panBottomCenter()->isVisible());
         QVERIFY(sizeKeptWhileRunning);

@@ -7,6 +7,7 @@
 #include "core/shell/preferences.h"
 #include "core/tasks/taskListModel.h"
 #include "core/tasks/timeText.h"
+#include "tests/support/fakePowerOff.h"
 #include "tests/support/fakePrompter.h"
 #include "tests/support/recordingOpener.h"
 #include "tests/support/testAppDir.h"
@@ -19,13 +20,6 @@
 #include <memory>
 
 #include <QStringList>
-
-// Records power-off requests instead of switching anything off.
-class FakePowerOff final : public PowerOff {
-public:
-    int requests = 0;
-    void powerOff() override { ++requests; }
-};
 
 // The window side of a job for core tests: the output box, the profile name
 // (what Start puts into the request), and a record of focus changes, locking

@@ -5,10 +5,12 @@
 #include "core/tasks/taskListModel.h"
 #include "gui/mainwindow/jobWindowBinding.h"
 #include "gui/mainwindow/mainForm.h"
+#include "tests/app/jobWindowFixture.h"
 #include "tests/engine/jobFixtures.h"
 #include "tests/support/fakeDialogs.h"
 #include "tests/support/fakePrompter.h"
 #include "tests/support/recordingOpener.h"
+#include "tests/support/smallAviProfile.h"
 #include "tests/support/testAppDir.h"
 #include "tests/support/testMedia.h"
 
@@ -40,108 +42,21 @@ QString containerOf(const QString& ext) {
     return formats.value(LowerAscii(ext));
 }
 
-// The real main window over a temporary application folder with the real
-// encoder, a job bound to it as the program binds it, and fakes for the
-// message boxes, the desktop and power-off.
-struct WindowFixture {
-    TestAppDir app;
-    TaskListModel model;
-    EncodingChoices choices;
-    Preferences preferences;
-    FakePrompter prompter;
-    RecordingOpener opener;
-    FakePowerOff powerOff;
-    FakeFileDialogs fileDialogs;
-    FakeFolderChooser folderChooser;
-    std::unique_ptr<TMainForm> form;
-    JobWindowBinding* binding = nullptr;
-    QStringList commands;
-    QString profileName;
-
+// The window and its job, with a shipped profile when the build has them,
+// else a small one of our own, and output into out/joined.
+struct WindowFixture : JobWindowFixture {
     WindowFixture() {
-        app.installEncoder();
-        preferences.tempDir = app.filePath(QStringLiteral("work/"));
         preferences.overwrite = OverwritePolicy::Ask;
-        form = std::make_unique<TMainForm>(app.info(), &model, &prompter, &opener, &fileDialogs,
-                                           &folderChooser);
-        binding = new JobWindowBinding(
-            {app.info(), &model, &choices, &preferences, &prompter, &opener, &powerOff, nullptr},
-            form.get());
-        binding->job().setLogFolder(app.filePath(QStringLiteral("logs/")));
-        QObject::connect(&binding->job(), &JoinJob::encoderStarted,
-                         [this](const QString& text) { commands << text; });
         useProfile();
-        QDir().mkpath(app.filePath(QStringLiteral("out")));
-        form->edtOutputFile()->setText(app.filePath(QStringLiteral("out/joined")));
+        form->edtOutputFile()->setText(appDir.filePath(QStringLiteral("out/joined")));
         form->show();
     }
 
-    // A shipped profile when the build has them, else a small one of our own.
     void useProfile() {
-        if (!app.installShippedProfiles() || ProfileCatalogue(app.info().profilesDir).isEmpty()) {
-            app.writeFile(QStringLiteral("Profiles/Small AVI.bpf"), R"([Main]
-Type=avi
-[Video Codec]
-Items=1
-Caption0=MPEG-4
-value0=mpeg4
-Index=0
-[Video Size]
-Items=1
-Caption0=320 x 240
-value0=320:240
-Index=0
-[Video Bitrate]
-Items=1
-Caption0=600
-Index=0
-[Aspect]
-Items=2
-Caption0=Auto
-Caption1=4:3
-value1=4:3
-Index=0
-[Audio Codec]
-Items=1
-Caption0=MP3
-value0=mp3
-Index=0
-[MP3 Encode]
-Items=1
-Caption0=VBR
-value0=vbr
-Index=0
-[VBR Quality]
-Items=1
-Caption0=6
-value0=6
-Index=0
-[Sample Rate]
-Items=1
-Caption0=44100
-Index=0
-[Channels]
-Items=1
-Caption0=2
-value0=2
-Index=0
-)");
-        }
-        const QStringList names = ProfileCatalogue(app.info().profilesDir);
-        profileName = names.first();
-        form->cmbProfile()->addItems(names);
-        form->cmbProfile()->setCurrentIndex(0);
-        QVERIFY(ApplyChosenProfile(choices, app.info().profilesDir, profileName));
-    }
-
-    QString addClip(const QString& name, const ClipSpec& spec) {
-        const QString path = app.filePath(QStringLiteral("in/") + name);
-        QDir().mkpath(app.filePath(QStringLiteral("in")));
-        QString error;
-        if (!MakeClip(path, spec, &error))
-            qWarning("%s", qPrintable(error));
-        form->runCommandLine({path});
-        return path;
+        if (!appDir.installShippedProfiles() ||
+            ProfileCatalogue(appDir.info().profilesDir).isEmpty())
+            appDir.writeFile(QStringLiteral("Profiles/Small AVI.bpf"), SmallAviProfile);
+        QVERIFY(chooseProfile(ProfileCatalogue(appDir.info().profilesDir).first()));
     }
 
     QStringList statuses() const {
@@ -149,12 +64,6 @@ Index=0
         for (int row = 0; row < model.count(); ++row)
             all << model.index(row, 3).data().toString();
         return all;
-    }
-
-    bool runToEnd() {
-        QSignalSpy ended(&binding->job(), &JoinJob::ended);
-        form->tbtnStart()->click();
-        return ended.wait(120000);
     }
 
     void expectIdleLook() {
@@ -166,7 +75,7 @@ Index=0
         QVERIFY(form->ltvTask()->isEnabled());
         QVERIFY(!form->tbtnStop()->isEnabled());
         QCOMPARE(int(binding->job().state()), int(JobState::Idle));
-        QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(app.path()), QStringList(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(processesMentioning(appDir.path()), QStringList(), 5000);
     }
 };
 
@@ -232,12 +141,12 @@ private slots:
         QVERIFY(checkedJoinLook);
 
         const QString output = f.form->edtOutputFile()->text();
-        QCOMPARE(output, f.app.filePath(QStringLiteral("out/joined")) + f.choices.outputExt);
+        QCOMPARE(output, f.appDir.filePath(QStringLiteral("out/joined")) + f.choices.outputExt);
         QCOMPARE(f.prompter.captions(), QStringList{QStringLiteral("Complete")});
         QCOMPARE(f.prompter.texts(),
                  QStringList{QStringLiteral("The joining is completed successfully.")});
         QCOMPARE(f.statuses(), QStringList(4, QStringLiteral("Complete")));
-        QCOMPARE(QDir(f.app.filePath(QStringLiteral("work"))).entryList(QDir::Files),
+        QCOMPARE(QDir(f.appDir.filePath(QStringLiteral("work"))).entryList(QDir::Files),
                  QStringList());
         QCOMPARE(f.form->pgbTotal()->value(), 100);
         QCOMPARE(f.form->labTotalProgress()->text(), QStringLiteral("100%"));
@@ -246,8 +155,8 @@ private slots:
 
         const MediaFacts facts = ReadMediaFacts(output);
         QCOMPARE(facts.format, containerOf(f.choices.outputExt));
-        const QString size =
-            GetVideoSizeValue(ProfilePathFor(f.app.info().profilesDir, f.profileName), f.choices);
+        const QString size = GetVideoSizeValue(
+            ProfilePathFor(f.appDir.info().profilesDir, f.profileName), f.choices);
         QCOMPARE(QStringLiteral("%1:%2").arg(facts.width).arg(facts.height), size);
         const double tolerance = 100.0 * inputs.size();
         QVERIFY2(
@@ -290,7 +199,7 @@ private slots:
         QCOMPARE(f.statuses(), statuses);
         QCOMPARE(f.prompter.captions(), QStringList{QStringLiteral("Cancel")});
         QCOMPARE(f.prompter.texts(), QStringList{text});
-        QCOMPARE(QDir(f.app.filePath(QStringLiteral("work"))).entryList(QDir::Files),
+        QCOMPARE(QDir(f.appDir.filePath(QStringLiteral("work"))).entryList(QDir::Files),
                  QStringList());
         if (!outputMayRemain)
             QVERIFY(!QFileInfo::exists(f.form->edtOutputFile()->text()));
@@ -304,7 +213,7 @@ private slots:
         f.addClip(QStringLiteral("one.mpg"), MpgClip);
         const QString broken = f.addClip(QStringLiteral("broken.avi"), AviClip);
         QCOMPARE(f.model.count(), 2);
-        f.app.writeFile(QStringLiteral("in/broken.avi"), QByteArray(3000, 'x'));
+        f.appDir.writeFile(QStringLiteral("in/broken.avi"), QByteArray(3000, 'x'));
         QVERIFY(f.runToEnd());
         QCOMPARE(f.prompter.captions(), QStringList{QStringLiteral("Conversion Failed")});
         QVERIFY(f.prompter.texts().first().endsWith(
@@ -322,7 +231,7 @@ private slots:
     void damagedInput() {
         WindowFixture f;
         f.addClip(QStringLiteral("one.mpg"), MpgClip);
-        const QString path = f.app.filePath(QStringLiteral("in/cut.mp4"));
+        const QString path = f.appDir.filePath(QStringLiteral("in/cut.mp4"));
         ClipSpec spec;
         spec.seconds = 3.0;
         ClipLook look;
@@ -348,7 +257,7 @@ private slots:
         QCOMPARE(f.statuses(),
                  (QStringList{QStringLiteral("Waiting for joining"), QStringLiteral("Error")}));
         QCOMPARE(f.commands.size(), 2);
-        QCOMPARE(QDir(f.app.filePath(QStringLiteral("work")))
+        QCOMPARE(QDir(f.appDir.filePath(QStringLiteral("work")))
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
         QVERIFY(!QFileInfo::exists(f.form->edtOutputFile()->text()));
@@ -360,7 +269,7 @@ private slots:
         f.addClip(QStringLiteral("one.mpg"), MpgClip);
         f.addClip(QStringLiteral("two.avi"), AviClip);
         const QString existing =
-            f.app.writeFile(QStringLiteral("out/joined") + f.choices.outputExt, "keep me");
+            f.appDir.writeFile(QStringLiteral("out/joined") + f.choices.outputExt, "keep me");
         f.prompter.answers = {false};
         f.form->tbtnStart()->click();
         QCOMPARE(f.prompter.captions(), QStringList{QStringLiteral("File Exists")});
@@ -377,14 +286,14 @@ private slots:
         f.addClip(QStringLiteral("two.avi"), AviClip);
         f.preferences.overwrite = OverwritePolicy::Rename;
         const QString ext = f.choices.outputExt;
-        f.app.writeFile(QStringLiteral("out/joined") + ext, "first");
-        f.app.writeFile(QStringLiteral("out/joined_1") + ext, "second");
+        f.appDir.writeFile(QStringLiteral("out/joined") + ext, "first");
+        f.appDir.writeFile(QStringLiteral("out/joined_1") + ext, "second");
         QVERIFY(f.runToEnd());
         QCOMPARE(f.form->edtOutputFile()->text(),
-                 f.app.filePath(QStringLiteral("out/joined") + ext));
-        QCOMPARE(QFileInfo(f.app.filePath(QStringLiteral("out/joined") + ext)).size(), 5);
-        QCOMPARE(QFileInfo(f.app.filePath(QStringLiteral("out/joined_1") + ext)).size(), 6);
-        QCOMPARE(ReadMediaFacts(f.app.filePath(QStringLiteral("out/joined_2") + ext)).format,
+                 f.appDir.filePath(QStringLiteral("out/joined") + ext));
+        QCOMPARE(QFileInfo(f.appDir.filePath(QStringLiteral("out/joined") + ext)).size(), 5);
+        QCOMPARE(QFileInfo(f.appDir.filePath(QStringLiteral("out/joined_1") + ext)).size(), 6);
+        QCOMPARE(ReadMediaFacts(f.appDir.filePath(QStringLiteral("out/joined_2") + ext)).format,
                  containerOf(ext));
         QCOMPARE(f.prompter.captions(), QStringList{QStringLiteral("Complete")});
     }
