@@ -10,9 +10,7 @@
 #include "core/profiles/encodingChoices.h"
 #include "core/profiles/profileCatalogue.h"
 #include "core/shell/preferences.h"
-#include "core/tasks/mediaInfo.h"
 #include "core/tasks/taskListModel.h"
-#include "core/tasks/timeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,12 +42,6 @@ bool makeFolder(const QString& folder, QString* reason) {
 bool wroteOutput(const QString& file) {
     const QFileInfo info(file);
     return info.isFile() && info.size() > 0;
-}
-
-// The play time of a written file, -1 when the media library cannot tell it.
-double playTimeSeconds(const QString& file) {
-    const MediaInfoResult info = ReadMediaInfo(file);
-    return info.ok ? TimeTextToSeconds(info.lengthText) : -1;
 }
 
 QString howRunEnded(const RunEnd& end) {
@@ -85,6 +77,7 @@ JoinJob::JoinJob(JoinJobContext context, QObject* parent)
     : QObject(parent), m_context(std::move(context)) {
     connect(&m_run, &EncoderRun::chunkRead, this, &JoinJob::onChunk);
     connect(&m_run, &EncoderRun::ended, this, &JoinJob::onRunEnded);
+    connect(&m_playTime, &PlayTimeReader::done, this, &JoinJob::joinedLengthRead);
 }
 
 QString JoinJob::IntermediateFile(const QString& tempFolder, int entry) {
@@ -421,11 +414,20 @@ void JoinJob::joinRunEnded(const RunEnd& end) {
         joinFailed(QStringLiteral("the encoder wrote no output"));
         return;
     }
-    // A run that ends well may still have lost pieces of the inputs on the way.
+    // A run that ends well may still have lost pieces of the inputs on the
+    // way; the joined file's length says so, read off the UI thread.
+    m_playTime.read(m_joinTarget);
+}
+
+void JoinJob::joinedLengthRead(double seconds) {
+    if (m_state == JobState::Stopping) {
+        cancelJoin();
+        return;
+    }
     QList<double> lengths;
     for (const JobEntry& entry : m_request.entries)
         lengths << entry.lengthSeconds;
-    const JoinedLength check = CheckJoinedLength(playTimeSeconds(m_joinTarget), lengths);
+    const JoinedLength check = CheckJoinedLength(seconds, lengths);
     if (!check.whole) {
         joinFailed(JoinedLengthReason(check));
         return;

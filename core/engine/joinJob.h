@@ -8,6 +8,7 @@
 #include "core/engine/jobLog.h"
 #include "core/engine/jobProgress.h"
 #include "core/engine/jobRequest.h"
+#include "core/engine/playTimeReader.h"
 #include "core/engine/statusParser.h"
 
 #include <QDateTime>
@@ -108,6 +109,7 @@ private:
     void onRunEnded(const RunEnd& end);
     void conversionRunEnded(const RunEnd& end);
     void joinRunEnded(const RunEnd& end);
+    void joinedLengthRead(double seconds);
 
     void cancelConversion(int stoppedEntry);
     void cancelJoin();
@@ -131,6 +133,7 @@ private:
     JobFolder m_jobFolder;
     JobLog m_log;
     EncoderRun m_run;
+    PlayTimeReader m_playTime;
     StatusReader m_reader;
     JobRequest m_request;
     JobState m_state = JobState::Idle;
