@@ -4,85 +4,64 @@
 
 namespace {
 
-BenchClip SmallMpeg4(const QString& name, double seconds) {
-    return {name,
-            {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
-             QStringLiteral("4"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame")},
-            QStringLiteral("320x240"),
-            25,
-            44100,
-            1,
-            seconds};
-}
+// One kind of clip: how ffmpeg writes it and what it holds.
+struct ClipKind {
+    QString extension;
+    QString codec; // ffmpeg's output options, blank-separated
+    QString size;
+    int fps;
+    int sampleRate; // 0: no sound
+    int channels;
+};
 
-BenchClip PhoneH264(const QString& name, double seconds) {
-    return {name,
-            {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-             QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-             QStringLiteral("-c:a"), QStringLiteral("aac")},
-            QStringLiteral("1280x720"),
-            30,
-            48000,
-            2,
-            seconds};
-}
-
-BenchClip SilentMpeg2(const QString& name, double seconds) {
-    return {name,
-            {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-b:v"),
-             QStringLiteral("3000k"), QStringLiteral("-f"), QStringLiteral("mpeg")},
-            QStringLiteral("640x360"),
-            25,
-            0,
-            2,
-            seconds};
-}
-
-BenchClip Windows(const QString& name, double seconds) {
-    return {name,
-            {QStringLiteral("-c:v"), QStringLiteral("wmv2"), QStringLiteral("-b:v"),
-             QStringLiteral("800k"), QStringLiteral("-c:a"), QStringLiteral("wmav2")},
-            QStringLiteral("352x288"),
-            25,
-            44100,
-            2,
-            seconds};
-}
-
+const ClipKind SmallMpeg4{QStringLiteral(".avi"),
+                          QStringLiteral("-c:v mpeg4 -q:v 4 -c:a libmp3lame"),
+                          QStringLiteral("320x240"),
+                          25,
+                          44100,
+                          1};
+const ClipKind PhoneH264{QStringLiteral(".mp4"),
+                         QStringLiteral("-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac"),
+                         QStringLiteral("1280x720"),
+                         30,
+                         48000,
+                         2};
+const ClipKind SilentMpeg2{QStringLiteral(".mpg"),
+                           QStringLiteral("-c:v mpeg2video -b:v 3000k -f mpeg"),
+                           QStringLiteral("640x360"),
+                           25,
+                           0,
+                           2};
+const ClipKind Windows{QStringLiteral(".wmv"),
+                       QStringLiteral("-c:v wmv2 -b:v 800k -c:a wmav2"),
+                       QStringLiteral("352x288"),
+                       25,
+                       44100,
+                       2};
 // What the shipped AVI profile writes at 1000 kbit/s: nothing left to convert.
-BenchClip Matching(const QString& name, double seconds) {
-    return {name,
-            {QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-b:v"),
-             QStringLiteral("1000k"), QStringLiteral("-g"), QStringLiteral("250"),
-             QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-q:a"),
-             QStringLiteral("4")},
-            QStringLiteral("640x480"),
-            30,
-            44100,
-            2,
+const ClipKind Matching{QStringLiteral(".avi"),
+                        QStringLiteral("-c:v mpeg4 -b:v 1000k -g 250 -c:a libmp3lame -q:a 4"),
+                        QStringLiteral("640x480"),
+                        30,
+                        44100,
+                        2};
+
+BenchClip Clip(const ClipKind& kind, const QString& stem, double seconds) {
+    return {stem + kind.extension,
+            kind.codec.split(QLatin1Char(' ')),
+            kind.size,
+            kind.fps,
+            kind.sampleRate,
+            kind.channels,
             seconds};
 }
 
 // The four kinds in turn, `count` clips of `seconds` each.
 QList<BenchClip> Mixed(const QString& prefix, int count, double seconds) {
+    const ClipKind* kinds[] = {&SmallMpeg4, &PhoneH264, &SilentMpeg2, &Windows};
     QList<BenchClip> clips;
-    for (int i = 0; i < count; ++i) {
-        const QString stem = QStringLiteral("%1%2").arg(prefix).arg(i + 1);
-        switch (i % 4) {
-        case 0:
-            clips << SmallMpeg4(stem + QStringLiteral(".avi"), seconds);
-            break;
-        case 1:
-            clips << PhoneH264(stem + QStringLiteral(".mp4"), seconds);
-            break;
-        case 2:
-            clips << SilentMpeg2(stem + QStringLiteral(".mpg"), seconds);
-            break;
-        default:
-            clips << Windows(stem + QStringLiteral(".wmv"), seconds);
-            break;
-        }
-    }
+    for (int i = 0; i < count; ++i)
+        clips << Clip(*kinds[i % 4], QStringLiteral("%1%2").arg(prefix).arg(i + 1), seconds);
     return clips;
 }
 
@@ -98,7 +77,8 @@ QList<BenchCase> BenchCases(double longSeconds) {
          Mixed(QStringLiteral("two"), 2, 15)},
         {QStringLiteral("matching"),
          QStringLiteral("2 x 60 s already 640x480 30 fps MPEG-4 1000 kbit/s with MP3"),
-         {Matching(QStringLiteral("match1.avi"), 60), Matching(QStringLiteral("match2.avi"), 60)}},
+         {Clip(Matching, QStringLiteral("match1"), 60),
+          Clip(Matching, QStringLiteral("match2"), 60)}},
     };
 }
 
