@@ -33,7 +33,10 @@ struct InputFacts {
     // saw it (a phone held upright stores its picture on its side): 0, 90,
     // 180 or 270, from the stream's display matrix.
     int rotation = 0;
-    std::string fieldOrder; // ffprobe's: "progressive", "tt", "bb", "tb", "bt" or empty
+    std::string fieldOrder;      // ffprobe's: "progressive", "tt", "bb", "tb", "bt" or empty
+    bool reordersFrames = false; // B-frames: pictures stored out of the order they are shown
+    // The mark of an intermediate encoded for its join ("corvane picture ..."), else empty.
+    std::string pictureMark;
 
     bool hasAudio = false;
     std::string audioCodec;

@@ -1,0 +1,81 @@
+#include "encoder/joinHint.h"
+
+#include "encoder/ffmpegCommand.h"
+
+#include <sstream>
+#include <vector>
+
+namespace encoder {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    std::string word;
+    while (stream >> word)
+        words.push_back(word);
+    return words;
+}
+
+bool SameRate(const Rate& a, const Rate& b) {
+    return a.num * b.den == b.num * a.den;
+}
+
+} // namespace
+
+bool CopiesAcrossPieces(const std::string& encoder) {
+    for (const char* name :
+         {"mpeg4", "msmpeg4", "msmpeg4v2", "wmv1", "wmv2", "flv", "mpeg1video", "mpeg2video"})
+        if (encoder == name)
+            return true;
+    return false;
+}
+
+std::string ProbedCodecName(const std::string& encoder) {
+    if (encoder == "msmpeg4")
+        return "msmpeg4v3";
+    if (encoder == "flv")
+        return "flv1";
+    return encoder;
+}
+
+std::optional<EncoderOptions> HintedConversion(const EncoderOptions& conversion,
+                                               const std::string& hint) {
+    if (conversion.lavcOptsGiven || conversion.videoMode != VideoMode::Lavc)
+        return std::nullopt;
+    EncoderOptions join;
+    try {
+        join = ParseOptionWords(Words(hint));
+    } catch (const Failure&) {
+        return std::nullopt; // a hint that does not parse is no hint
+    }
+    // The join must encode its picture itself, with settings of its own.
+    if (!join.lavcOptsGiven || join.videoMode != VideoMode::Lavc || !join.inputs.empty() ||
+        !join.output.empty())
+        return std::nullopt;
+    if (!CopiesAcrossPieces(VideoEncoderName(join.videoCodec.value_or("mpeg4"))))
+        return std::nullopt;
+    // The join takes the intermediates' size and rate when it names none.
+    if (!conversion.width || !conversion.height || !conversion.frameRate)
+        return std::nullopt;
+    if ((join.width && *join.width != *conversion.width) ||
+        (join.height && *join.height != *conversion.height))
+        return std::nullopt;
+    if (join.frameRate && !SameRate(*join.frameRate, *conversion.frameRate))
+        return std::nullopt;
+
+    EncoderOptions hinted = conversion;
+    hinted.lavcOptsGiven = true;
+    hinted.markPicture = true;
+    hinted.videoCodec = join.videoCodec;
+    hinted.videoBitrate = join.videoBitrate;
+    hinted.videoQuantiser = join.videoQuantiser;
+    hinted.macroblockDecision = join.macroblockDecision;
+    hinted.keyInterval = join.keyInterval;
+    hinted.autoAspect = join.autoAspect;
+    hinted.aspect = join.aspect;
+    return hinted;
+}
+
+} // namespace encoder
