@@ -41,29 +41,34 @@ std::string ProbedCodecName(const std::string& encoder) {
 }
 
 std::optional<EncoderOptions> HintedConversion(const EncoderOptions& conversion,
-                                               const std::string& hint) {
-    if (conversion.lavcOptsGiven || conversion.videoMode != VideoMode::Lavc)
+                                               const std::string& hint, std::string* whyNot) {
+    auto refuse = [whyNot](const char* reason) -> std::optional<EncoderOptions> {
+        if (whyNot)
+            *whyNot = reason;
         return std::nullopt;
+    };
+    if (conversion.lavcOptsGiven || conversion.videoMode != VideoMode::Lavc)
+        return refuse("this run is not a conversion");
     EncoderOptions join;
     try {
         join = ParseOptionWords(Words(hint));
     } catch (const Failure&) {
-        return std::nullopt; // a hint that does not parse is no hint
+        return refuse("they do not parse");
     }
     // The join must encode its picture itself, with settings of its own.
     if (!join.lavcOptsGiven || join.videoMode != VideoMode::Lavc || !join.inputs.empty() ||
         !join.output.empty())
-        return std::nullopt;
+        return refuse("the join does not encode its picture with settings of its own");
     if (!CopiesAcrossPieces(VideoEncoderName(join.videoCodec.value_or("mpeg4"))))
-        return std::nullopt;
+        return refuse("the join's video codec cannot be copied piece by piece");
     // The join takes the intermediates' size and rate when it names none.
     if (!conversion.width || !conversion.height || !conversion.frameRate)
-        return std::nullopt;
+        return refuse("this conversion names no frame size or rate");
     if ((join.width && *join.width != *conversion.width) ||
         (join.height && *join.height != *conversion.height))
-        return std::nullopt;
+        return refuse("the join wants another frame size");
     if (join.frameRate && !SameRate(*join.frameRate, *conversion.frameRate))
-        return std::nullopt;
+        return refuse("the join wants another frame rate");
 
     EncoderOptions hinted = conversion;
     hinted.lavcOptsGiven = true;

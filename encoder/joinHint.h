@@ -20,8 +20,10 @@ inline constexpr const char* kJoinHintVariable = "CORVANE_JOIN_OPTIONS";
 // wants the frame size and rate the conversion writes. Otherwise nothing, and
 // the conversion runs exactly as without a hint. `conversion` must be a
 // conversion (no -lavcopts of its own).
+// `whyNot` (when given) receives a short reason when nothing is returned.
 std::optional<EncoderOptions> HintedConversion(const EncoderOptions& conversion,
-                                               const std::string& hint);
+                                               const std::string& hint,
+                                               std::string* whyNot = nullptr);
 
 // Whether pictures of an ffmpeg video encoder, encoded piece by piece, play
 // as one picture when copied one after another: no reordered frames, every

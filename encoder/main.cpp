@@ -151,13 +151,17 @@ std::vector<std::string> Ffmpeg(const std::vector<std::string>& args) {
 }
 
 // A conversion told its join's option string encodes the picture as the
-// join will, when it can; see joinHint.h.
-EncoderOptions WithJoinHint(EncoderOptions options) {
+// join will, when it can (see joinHint.h); `note` says what became of it.
+EncoderOptions WithJoinHint(EncoderOptions options, std::string* note) {
     const char* hint = std::getenv(kJoinHintVariable);
-    if (hint && *hint && !options.lavcOptsGiven) {
-        if (std::optional<EncoderOptions> hinted = HintedConversion(options, hint))
-            return *hinted;
+    if (!hint)
+        return options;
+    std::string whyNot;
+    if (std::optional<EncoderOptions> hinted = HintedConversion(options, hint, &whyNot)) {
+        *note = "Join options: used, the picture is encoded for the join\n";
+        return *hinted;
     }
+    *note = "Join options: not used, " + whyNot + "\n";
     return options;
 }
 
@@ -166,9 +170,10 @@ EncoderOptions WithJoinHint(EncoderOptions options) {
 constexpr std::size_t kMostEncodedStretches = 4;
 
 int Encode(const std::vector<std::string>& args) {
-    const EncoderOptions options = WithJoinHint(ParseArguments(args));
+    std::string hintNote;
+    const EncoderOptions options = WithJoinHint(ParseArguments(args), &hintNote);
     const std::optional<int> forcedParts = ForcedParts();
-    Say("Corvane encoder (MEncoder options, FFmpeg engine)\n");
+    Say("Corvane encoder (MEncoder options, FFmpeg engine)\n" + hintNote);
     // Status lines from the start, whatever follows; stopped before the last line.
     StatusBeat status(Say, [] { return WrittenOutputTaken(STDOUT_FILENO); });
     status.start();
