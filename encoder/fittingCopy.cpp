@@ -1,5 +1,7 @@
 #include "encoder/fittingCopy.h"
 
+#include "encoder/filterGraph.h"
+
 #include <cmath>
 
 namespace encoder {
@@ -22,18 +24,25 @@ bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan
            input.sarNum == input.sarDen && input.rotation == 0 && !input.interlaced() &&
            input.formatStart == 0 && std::abs(input.videoStart) < 0.5 / rate.value() &&
            input.videoPackets == plan.pieceFrames.front() && input.timedPictureSpan < 0 &&
-           input.hasAudio && input.audioCodec == "mp3";
+           EveryFrameAPacket(input) && input.hasAudio && input.audioCodec == "mp3";
 }
 
 std::vector<std::string> FittingCopyRun(const FfmpegPlan& plan, const InputFacts& input,
                                         const std::string& output) {
     std::vector<std::string> args = QuietRun(true);
+    args.insert(args.end(), {"-i", FileUrl(input.path)});
+    // The sound goes through the same chain as in any conversion: held to
+    // the picture's length and started where the encoder's delay ends.
+    const std::string sound =
+        SoundChain(plan, input, 0, plan.pieceFrames.front()) + SoundTail(plan) + "[aout]";
     args.insert(args.end(),
-                {"-i", FileUrl(input.path), "-map", "0:v:0", "-map", "0:a:0", "-c", "copy"});
+                {"-filter_complex", sound, "-map", "0:v:0", "-map", "[aout]", "-c:v", "copy"});
+    args.insert(args.end(), plan.audioArgs.begin(), plan.audioArgs.end());
     args.insert(args.end(), plan.markArgs.begin(), plan.markArgs.end());
     const std::vector<std::string> out = OutputArgs("avi", output);
     args.insert(args.end(), out.begin(), out.end());
-    args.insert(args.end(), {"-map", "0:v:0", "-map", "0:a:0", "-f", "null", "-"});
+    // Decoded to nothing, so that damage in the copied picture is reported.
+    args.insert(args.end(), {"-map", "0:v:0", "-f", "null", "-"});
     return args;
 }
 

@@ -9,7 +9,7 @@
 namespace encoder {
 
 // A conversion whose input already is what the intermediate would be copies
-// it instead of encoding it: the requested frame size at the output rate,
+// its picture instead of encoding it: the requested frame size at the output rate,
 // constant, square pixels, upright, progressive, MPEG-4 part 2 without
 // B-frames in AVI, with MP3 sound, its picture from time 0 with a packet for
 // every frame. A conversion told its join's settings (plan.markPicture's
@@ -19,9 +19,11 @@ namespace encoder {
 bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan,
                            const InputFacts& input);
 
-// The run that copies such an input into the intermediate; it also decodes
-// both streams to nothing, so that damage in them is reported as in an
-// encoding run, and keeps or writes the mark the plan writes.
+// The run that copies such an input's picture into the intermediate and
+// encodes its sound as every conversion does (held to the picture's length,
+// so the intermediate stays time-exact); it also decodes the picture to
+// nothing, so that damage in it is reported as in an encoding run, and
+// writes the mark the plan writes.
 std::vector<std::string> FittingCopyRun(const FfmpegPlan& plan, const InputFacts& input,
                                         const std::string& output);
 

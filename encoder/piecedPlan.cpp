@@ -40,9 +40,9 @@ std::vector<bool> CopyablePictures(const FfmpegPlan& plan, const std::vector<Inp
             input.videoCodec == ProbedCodecName(plan.videoEncoder) && input.width == plan.width &&
             input.height == plan.height && SameRate(input.frameRate, plan.frameRate) &&
             input.videoPackets == plan.pieceFrames[i] && input.timedPictureSpan < 0 &&
-            input.formatStart == 0 && std::abs(input.videoStart) < frame / 2 &&
-            !input.interlaced() && input.rotation == 0 && !input.reordersFrames &&
-            FitChain(plan, input) == whole;
+            EveryFrameAPacket(input) && input.formatStart == 0 &&
+            std::abs(input.videoStart) < frame / 2 && !input.interlaced() && input.rotation == 0 &&
+            !input.reordersFrames && FitChain(plan, input) == whole;
     }
     return copied;
 }

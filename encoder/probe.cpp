@@ -139,6 +139,13 @@ double InputFacts::pictureSeconds() const {
     return formatDuration;
 }
 
+bool EveryFrameAPacket(const InputFacts& input) {
+    if (input.videoPackets <= 0 || input.frameRate.num <= 0 || input.videoDuration < 0)
+        return false;
+    const double frame = 1.0 / input.frameRate.value();
+    return std::abs(input.videoDuration - double(input.videoPackets) * frame) < frame / 2;
+}
+
 bool InputFacts::seeksExactly() const {
     // Containers that give every picture its own time; MPEG program and
     // transport streams time only some and land near, not on, a seek point.

@@ -60,6 +60,12 @@ struct InputFacts {
     bool topFieldFirst() const;
 };
 
+// Whether the picture has a packet for every frame its length holds: an AVI
+// whose sound began before its picture (ffmpeg shifts the picture by an
+// MP3 encoder's delay) skips a frame near its start, which its frame count
+// in the header shows and its packets do not.
+bool EveryFrameAPacket(const InputFacts& input);
+
 // Reads ffprobe's "compact" output (sections stream and format) into facts.
 // Pure, so it is tested on recorded text.
 InputFacts ParseProbeOutput(const std::string& path, const std::string& text);

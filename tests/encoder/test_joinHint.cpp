@@ -53,6 +53,7 @@ InputFacts Intermediate(const std::string& path, double seconds) {
     input.videoTimeBase = Rate{1, 30};
     input.videoStart = 0;
     input.videoPackets = std::lround(seconds * 30);
+    input.videoDuration = double(input.videoPackets) / 30;
     input.fieldOrder = "progressive";
     input.hasAudio = true;
     input.audioCodec = "mp3";
@@ -211,6 +212,7 @@ void TestJoinHint::joinCopiesOnlyPicturesMadeForIt_data() {
     QTest::newRow("another rate") << "rate" << kJoinOptions << avi << ends;
     QTest::newRow("skips frames") << "skips" << kJoinOptions << avi << ends;
     QTest::newRow("starts late") << "late" << kJoinOptions << avi << ends;
+    QTest::newRow("a frame without a packet") << "hole" << kJoinOptions << avi << ends;
     QTest::newRow("interlaced") << "interlaced" << kJoinOptions << avi << ends;
     QTest::newRow("B-frames") << "bframes" << kJoinOptions << avi << ends;
     QTest::newRow("not AVI") << "mp4" << kJoinOptions << avi << ends;
@@ -255,6 +257,8 @@ void TestJoinHint::joinCopiesOnlyPicturesMadeForIt() {
         middle.timedPictureSpan = 2.0;
     else if (change == QLatin1String("late"))
         middle.videoStart = 0.5;
+    else if (change == QLatin1String("hole"))
+        middle.videoDuration += 1.0 / 30;
     else if (change == QLatin1String("interlaced"))
         middle.fieldOrder = "tt";
     else if (change == QLatin1String("bframes"))
@@ -338,6 +342,8 @@ void TestJoinHint::inputThatFitsIsCopied_data() {
     QTest::newRow("interlaced") << "interlaced" << false << false;
     QTest::newRow("skips frames") << "skips" << false << false;
     QTest::newRow("starts late") << "late" << false << false;
+    QTest::newRow("a frame without a packet, as ffmpeg's MP3 AVIs have")
+        << "hole" << false << false;
     QTest::newRow("H.264") << "h264" << false << false;
     QTest::newRow("MPEG-4 in MP4") << "mp4" << false << false;
     QTest::newRow("AAC sound") << "aac" << false << false;
@@ -371,6 +377,8 @@ void TestJoinHint::inputThatFitsIsCopied() {
         input.timedPictureSpan = 2.5;
     else if (change == QLatin1String("late"))
         input.videoStart = 0.2;
+    else if (change == QLatin1String("hole"))
+        input.videoDuration += 1.0 / 30;
     else if (change == QLatin1String("h264"))
         input.videoCodec = "h264";
     else if (change == QLatin1String("mp4"))
@@ -383,12 +391,16 @@ void TestJoinHint::inputThatFitsIsCopied() {
     QCOMPARE(InputFitsIntermediate(options, plan, input), copied);
     if (!copied)
         return;
-    // Both streams copied, and decoded to nothing so that damage still shows;
+    // The picture copied and decoded to nothing so that damage still shows;
+    // the sound held to the picture's 60 frames (2 s) as in any conversion;
     // with the hint the copy keeps the mark.
     const QString run = Joined(FittingCopyRun(plan, input, "/t/0.avi"));
-    QVERIFY2(run.contains(QLatin1String("-i file:/in/clip.avi -map 0:v:0 -map 0:a:0 -c copy")),
+    QVERIFY2(
+        run.contains(QLatin1String("-map 0:v:0 -map [aout] -c:v copy ") + Joined(plan.audioArgs)),
+        qPrintable(run));
+    QVERIFY2(run.contains(QLatin1String("atrim=end_sample=88200,atrim=start_sample=1105[aout]")),
              qPrintable(run));
-    QVERIFY2(run.contains(QLatin1String("-f avi -y file:/t/0.avi -map 0:v:0 -map 0:a:0 -f null -")),
+    QVERIFY2(run.contains(QLatin1String("-f avi -y file:/t/0.avi -map 0:v:0 -f null -")),
              qPrintable(run));
     QCOMPARE(
         run.contains(QStringLiteral("-metadata ISBJ=") + QString::fromStdString(plan.pictureMark)),
