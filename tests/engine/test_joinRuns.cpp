@@ -143,6 +143,47 @@ private slots:
                  qPrintable(QString::number(facts.audioDurationMs)));
     }
 
+    // Every conversion run is told the join's option string and encodes its
+    // picture for the join; the join run is not told, and copies them all.
+    // What each run heard shows in what it printed, which the log keeps.
+    void conversionsEncodeThePictureForTheJoin() {
+        Fixture f(true);
+        f.useFixtureProfile();
+        addClips(f, 3);
+        f.view.output = f.app.filePath(QStringLiteral("joined.avi"));
+        runToEnd(f);
+        QCOMPARE(f.shown(),
+                 QStringList{QStringLiteral("Complete|The joining is completed successfully.")});
+
+        const QString log = f.logText();
+        const QString joinOptions =
+            QStringLiteral(" -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=600:mbd=2:autoaspect "
+                           "-oac mp3lame -lameopts vbr=2:q=6 -channels 2 -vf scale=320:240 "
+                           "-srate 44100");
+        QVERIFY2(log.contains(QStringLiteral("CORVANE_JOIN_OPTIONS for the conversions:") +
+                              joinOptions + QLatin1Char('\n')),
+                 qPrintable(log));
+        // The log in runs: what came before the first, then one per command.
+        const QStringList runs = log.split(QStringLiteral("\n$ "));
+        QCOMPARE(runs.size(), 5);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY2(runs.at(i).contains(QLatin1String(
+                         "\nJoin options: used, the picture is encoded for the join\n")),
+                     qPrintable(runs.at(i)));
+        QVERIFY2(runs.at(4).contains(QStringLiteral("\" ") + joinOptions), qPrintable(runs.at(4)));
+        QVERIFY2(!runs.at(4).contains(QLatin1String("Join options")), qPrintable(runs.at(4)));
+        QVERIFY2(runs.at(4).contains(QLatin1String("Copying the picture of 3 of 3 inputs")),
+                 qPrintable(runs.at(4)));
+
+        const MediaFacts facts = ReadMediaFacts(f.view.output);
+        QCOMPARE(facts.format, QStringLiteral("AVI"));
+        QCOMPARE(facts.width, 320);
+        QVERIFY2(qAbs(facts.videoDurationMs - 3000) <= 300,
+                 qPrintable(QString::number(facts.videoDurationMs)));
+        QVERIFY2(qAbs(facts.audioDurationMs - facts.videoDurationMs) <= 300,
+                 qPrintable(QString::number(facts.audioDurationMs)));
+    }
+
     void stop_data() {
         QTest::addColumn<QString>("when");
         QTest::addColumn<QStringList>("statuses");
