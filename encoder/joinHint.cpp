@@ -25,8 +25,10 @@ bool SameRate(const Rate& a, const Rate& b) {
 } // namespace
 
 bool CopiesAcrossPieces(const std::string& encoder) {
-    for (const char* name :
-         {"mpeg4", "msmpeg4", "msmpeg4v2", "wmv1", "wmv2", "flv", "mpeg1video", "mpeg2video"})
+    // MPEG-1/2 are left out: their streams never say that they hold no
+    // reordered frames, and their outputs (program streams) are never
+    // copied into anyway.
+    for (const char* name : {"mpeg4", "msmpeg4", "msmpeg4v2", "wmv1", "wmv2", "flv"})
         if (encoder == name)
             return true;
     return false;

@@ -27,8 +27,8 @@ std::optional<EncoderOptions> HintedConversion(const EncoderOptions& conversion,
 
 // Whether pictures of an ffmpeg video encoder, encoded piece by piece, play
 // as one picture when copied one after another: no reordered frames, every
-// piece starting on a key frame that needs nothing before it. Proven for
-// these in AVI (tests/encoder: hinted joins).
+// piece starting on a key frame that needs nothing before it. Each is
+// joined frame for frame in tests/encoder/test_hintedRuns.
 bool CopiesAcrossPieces(const std::string& encoder);
 
 // ffprobe's name for what an ffmpeg video encoder writes ("msmpeg4" writes

@@ -23,12 +23,21 @@ std::string ListEntry(const std::string& path, long frames, const Rate& rate) {
     return ConcatListEntry(path) + "duration " + duration + "\n";
 }
 
+// Containers into which pictures copied from AVI pieces were shown to join
+// frame for frame. MPEG program streams keep their one-run rule (see PartsFor).
+bool TakesCopiedPieces(const Container& container) {
+    for (const char* muxer : {"avi", "asf", "flv", "mp4", "mov"})
+        if (container.muxer == muxer)
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::vector<bool> CopyablePictures(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs) {
     std::vector<bool> copied(inputs.size(), false);
     if (plan.pictureMark.empty() || plan.pieceFrames.size() != inputs.size() ||
-        plan.container.muxer != "avi" || !CopiesAcrossPieces(plan.videoEncoder))
+        !TakesCopiedPieces(plan.container) || !CopiesAcrossPieces(plan.videoEncoder))
         return copied;
     const std::string whole =
         "scale=" + std::to_string(plan.width) + ":" + std::to_string(plan.height) + ",";
@@ -63,6 +72,8 @@ PartedPlan BuildPiecedPlan(const FfmpegPlan& plan, const std::vector<InputFacts>
     PartedPlan pieced;
     // Encoded as the copied pieces were: each keeps to the bit rate on its own.
     FfmpegPlan piecePlan = plan;
+    // In AVI like the copied pieces, so every picture the assembly reads is alike.
+    piecePlan.container = Container{"avi", "AVI"};
     const std::vector<std::string> rate = PieceRateArgs(plan);
     piecePlan.videoArgs.insert(piecePlan.videoArgs.end(), rate.begin(), rate.end());
     long pieceStart = 0;

@@ -17,8 +17,8 @@ namespace encoder {
 // Which inputs' pictures the join can copy: the input carries the plan's own
 // mark (encoded with these very settings), holds exactly the frames the
 // join makes of it, from time 0, at the output's size and rate, and nothing
-// in the join would change its picture. Only into AVI, the container the
-// intermediates have, where copied pieces are proven to play as one.
+// in the join would change its picture. Only into AVI, ASF/WMV, FLV, MP4 and
+// QuickTime, where copied pieces are shown to play as one.
 std::vector<bool> CopyablePictures(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs);
 
 // How many runs must encode pictures when the pieces marked in `copied` are
@@ -26,7 +26,8 @@ std::vector<bool> CopyablePictures(const FfmpegPlan& plan, const std::vector<Inp
 std::size_t EncodedStretches(const std::vector<bool>& copied);
 
 // The join with the pieces marked in `copied` copied: each stretch of other
-// pieces is encoded into stretchPaths[k] (as many as EncodedStretches), all
+// pieces is encoded into stretchPaths[k] (as many as EncodedStretches; in
+// AVI, as the copied pieces are), all
 // the sound into `soundPath`, and the assembly copies the pictures in order,
 // as the list it reads from `listPath` (in partList) names them, with the
 // sound into `output`. `currentFolder` completes relative input paths. Pure.

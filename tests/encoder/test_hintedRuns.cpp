@@ -69,6 +69,18 @@ double VideoKbps(const QString& path) {
     return sizes.isEmpty() ? 0 : bytes * 8 / (double(sizes.size()) / 30) / 1000;
 }
 
+// One checksum per decoded frame of the picture.
+QStringList FrameChecksums(const QString& path) {
+    const ProgramRun run =
+        Ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
+                QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
+    QStringList checksums;
+    for (const QByteArray& line : run.output.split('\n'))
+        if (line.startsWith("0,"))
+            checksums << QString::fromLatin1(line.split(',').last().trimmed());
+    return checksums;
+}
+
 // How long the decoded sound lasts from the start of the file.
 double SoundSeconds(const QString& path) {
     const ProgramRun run =
@@ -89,6 +101,8 @@ private slots:
     void inputThatFitsIsCopied_data();
     void inputThatFitsIsCopied();
     void piecesKeepTheProfilesBitRate();
+    void copiedPiecesPlayAsOne_data();
+    void copiedPiecesPlayAsOne();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -185,6 +199,56 @@ void TestHintedRuns::piecesKeepTheProfilesBitRate() {
     qInfo("copied pieces %.0f kbit/s, one encoding run %.0f kbit/s, asked 1200", kbps,
           VideoKbps(encodedJoin));
     QVERIFY2(qAbs(kbps - 1200) <= 120, qPrintable(QString::number(kbps)));
+}
+
+// Every video codec whose pieces a join copies, into every container that
+// takes them: two pictures encoded apart for the join and copied one after
+// the other decode to exactly the frames each decodes to alone, with
+// nothing to complain about.
+void TestHintedRuns::copiedPiecesPlayAsOne_data() {
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("extension");
+    for (const char* codec : {"mpeg4", "msmpeg4", "msmpeg4v2", "wmv1", "wmv2", "flv"})
+        QTest::newRow(codec) << QString::fromLatin1(codec) << ".avi";
+    QTest::newRow("mpeg4 into MP4") << "mpeg4"
+                                    << ".mp4";
+    QTest::newRow("mpeg4 into QuickTime") << "mpeg4"
+                                          << ".mov";
+    QTest::newRow("wmv2 into WMV") << "wmv2"
+                                   << ".wmv";
+    QTest::newRow("flv into FLV") << "flv"
+                                  << ".flv";
+}
+
+void TestHintedRuns::copiedPiecesPlayAsOne() {
+    QFETCH(QString, codec);
+    QFETCH(QString, extension);
+    const QString options =
+        QStringLiteral(
+            " -ovc lavc -lavcopts vcodec=%1:vbitrate=1000 -oac mp3lame -vf scale=320:240")
+            .arg(codec);
+    QStringList pieces;
+    QStringList expected;
+    for (const QString& name : {QStringLiteral("small.avi"), QStringLiteral("wide.mp4")}) {
+        pieces << path(codec + QStringLiteral(" piece of ") + name + QStringLiteral(".avi"));
+        const ProgramRun run = RunProgram(
+            EncoderPath(),
+            QStringList{path(name), QStringLiteral("-o"), pieces.last()} +
+                Split(QStringLiteral("-oac mp3lame -ovc lavc -ofps 30 -vf scale=320:240")),
+            0, {QStringLiteral("CORVANE_JOIN_OPTIONS=") + options});
+        QVERIFY2(run.ok && run.output.contains("Join options: used"), run.error.constData());
+        expected += FrameChecksums(pieces.last());
+    }
+    const QString joined = path(codec + QStringLiteral(" joined") + extension);
+    const ProgramRun join = RunProgram(
+        EncoderPath(), pieces + QStringList{QStringLiteral("-o"), joined} + Split(options));
+    QVERIFY2(join.ok, join.error.constData());
+    QVERIFY(join.output.contains("Copying the picture of 2 of 2 inputs"));
+    const ProgramRun check = Ffmpeg({QStringLiteral("-i"), joined, QStringLiteral("-f"),
+                                     QStringLiteral("null"), QStringLiteral("-")});
+    QVERIFY2(check.ok && check.error.trimmed().isEmpty(), check.error.constData());
+    QCOMPARE(expected.size(), 45 + 60);
+    QCOMPARE(FrameChecksums(joined), expected);
 }
 
 QTEST_GUILESS_MAIN(TestHintedRuns)

@@ -111,10 +111,14 @@ void TestJoinHint::conversionTakesOnlyAHintItCanServe_data() {
            "acodec=wmav2:abitrate=128"
         << "wmv2"
         << "";
-    QTest::newRow("MPEG-2 at the same rate")
-        << kConversion << " -ovc lavc -lavcopts vcodec=mpeg2video:vbitrate=4000 -ofps 30 -oac pcm"
-        << "mpeg2video"
+    QTest::newRow("MS MPEG-4 V2 at the same rate")
+        << kConversion << " -ovc lavc -lavcopts vcodec=msmpeg4v2:vbitrate=4000 -ofps 30 -oac pcm"
+        << "msmpeg4v2"
         << "";
+    QTest::newRow("MPEG-2 never says it has no reordered frames")
+        << kConversion << " -ovc lavc -lavcopts vcodec=mpeg2video:vbitrate=4000 -oac lavc"
+        << ""
+        << "cannot be copied";
     QTest::newRow("H.264 reorders its frames")
         << kConversion << " -ovc lavc -lavcopts vcodec=h264:vbitrate=1200 -oac mp3lame"
         << ""
@@ -216,16 +220,22 @@ void TestJoinHint::joinCopiesOnlyPicturesMadeForIt_data() {
     QTest::newRow("interlaced") << "interlaced" << kJoinOptions << avi << ends;
     QTest::newRow("B-frames") << "bframes" << kJoinOptions << avi << ends;
     QTest::newRow("not AVI") << "mp4" << kJoinOptions << avi << ends;
-    QTest::newRow("into MP4: not proven there")
+    QTest::newRow("into MP4") << ""
+                              << QString(kJoinOptions)
+                                     .replace(QLatin1String("-oac mp3lame -lameopts vbr=2:q=6"),
+                                              QLatin1String("-oac lavc -lavcopts acodec=aac"))
+                              << "/out/all.mp4" << all;
+    QTest::newRow("into WMV")
         << ""
-        << QString(kJoinOptions)
-               .replace(QLatin1String("-oac mp3lame -lameopts vbr=2:q=6"),
-                        QLatin1String("-oac lavc -lavcopts acodec=aac"))
-        << "/out/all.mp4" << none;
+        << " -ovc lavc -lavcopts vcodec=wmv2:vbitrate=800 -oac lavc -lavcopts acodec=wmav2"
+        << "/out/all.wmv" << all;
     QTest::newRow("into an MPEG program stream")
         << ""
-        << " -ovc lavc -lavcopts vcodec=mpeg2video:vbitrate=4000 -oac lavc -vf scale=640:480"
+        << " -ovc lavc -lavcopts vcodec=mpeg1video:vbitrate=1150 -oac lavc -vf scale=640:480"
         << "/out/all.mpg" << none;
+    QTest::newRow("MPEG-2 into AVI")
+        << ""
+        << " -ovc lavc -lavcopts vcodec=mpeg2video:vbitrate=4000 -oac lavc" << avi << none;
     QTest::newRow("H.264") << ""
                            << " -ovc lavc -lavcopts vcodec=h264:vbitrate=1200 -oac mp3lame" << avi
                            << none;
@@ -238,9 +248,11 @@ void TestJoinHint::joinCopiesOnlyPicturesMadeForIt() {
     QFETCH(QList<bool>, copied);
     std::vector<InputFacts> inputs = Intermediates(3);
     // Every input carries the mark of this very join, as a hinted conversion writes it.
-    const std::string mark = JoinPlan(options, inputs, output).pictureMark;
-    for (InputFacts& input : inputs)
-        input.pictureMark = mark;
+    const FfmpegPlan first = JoinPlan(options, inputs, output);
+    for (InputFacts& input : inputs) {
+        input.pictureMark = first.pictureMark;
+        input.videoCodec = ProbedCodecName(first.videoEncoder);
+    }
     InputFacts& middle = inputs[1];
     if (change == QLatin1String("no mark"))
         middle.pictureMark.clear();
