@@ -215,8 +215,10 @@ private slots:
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QString intermediate(int i) const { return path(QStringLiteral("clap %1.avi").arg(i)); }
-    // Made by a conversion told kHintedJoin.
-    QString hinted(int i) const { return path(QStringLiteral("hinted clap %1.avi").arg(i)); }
+    // Made by a conversion told a join's options, whose video codec it names.
+    QString hinted(int i, const QString& codec = QStringLiteral("mpeg4")) const {
+        return path(QStringLiteral("hinted %1 clap %2.avi").arg(codec).arg(i));
+    }
     bool make(const QString& name, const QString& lavfi, const QString& options,
               QString* error) const {
         const ProgramRun run = Ffmpeg(
@@ -270,12 +272,6 @@ void TestEncoderFidelity::initTestCase() {
         QVERIFY2(told.ok, told.error.constData());
         QVERIFY2(told.output.contains("Join options: used"), told.output.constData());
     }
-    // The plain join every hinted one must match.
-    QStringList inputs;
-    for (int i = 0; i < m_sourceFlash.size(); ++i)
-        inputs << intermediate(i);
-    const ProgramRun plain = Encoder(inputs, path(QStringLiteral("plain join.avi")), kHintedJoin);
-    QVERIFY2(plain.ok, plain.error.constData());
 }
 
 void TestEncoderFidelity::encoderPaddingIsFfmpegs_data() {
@@ -615,23 +611,59 @@ void TestEncoderFidelity::joinsKeepEveryClapInPlace() {
 
 void TestEncoderFidelity::hintedJoinsCopyPicturesAndKeepClaps_data() {
     QTest::addColumn<QList<int>>("unmarked"); // pieces made without the hint
-    QTest::newRow("every picture copied") << QList<int>{};
-    QTest::newRow("the first piece without the mark") << QList<int>{0};
-    QTest::newRow("a middle piece without the mark") << QList<int>{2};
-    QTest::newRow("the last two pieces without the mark") << QList<int>{3, 4};
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("options"); // the join's, told to the conversions
+    const QString wmv = QStringLiteral("-ovc lavc -lavcopts vcodec=wmv2:vbitrate=800 -oac lavc "
+                                       "-lavcopts acodec=wmav2:abitrate=128 -srate 44100 "
+                                       "-vf scale=160:120");
+    const QString mp4 =
+        QString(kHintedJoin)
+            .replace(QLatin1String("-oac mp3lame -lameopts vbr=2:q=6 -srate 44100"),
+                     QLatin1String("-oac lavc -lavcopts acodec=aac:abitrate=128 -srate 48000"));
+    QTest::newRow("every picture copied") << QList<int>{} << ".avi" << kHintedJoin;
+    QTest::newRow("the first piece without the mark") << QList<int>{0} << ".avi" << kHintedJoin;
+    QTest::newRow("a middle piece without the mark") << QList<int>{2} << ".avi" << kHintedJoin;
+    QTest::newRow("the last two pieces without the mark")
+        << QList<int>{3, 4} << ".avi" << kHintedJoin;
+    QTest::newRow("MP4, AAC, a middle piece without the mark") << QList<int>{1} << ".mp4" << mp4;
+    QTest::newRow("WMV, WMA, every picture copied") << QList<int>{} << ".wmv" << wmv;
 }
 
 void TestEncoderFidelity::hintedJoinsCopyPicturesAndKeepClaps() {
     QFETCH(QList<int>, unmarked);
+    QFETCH(QString, extension);
+    QFETCH(QString, options);
     const int count = int(std::size(kClaps));
+    // Intermediates made for this join's picture settings (the MP4 join's
+    // are the AVI join's), once.
+    const QString codec =
+        options.section(QLatin1String("vcodec="), 1).section(QLatin1Char(':'), 0, 0);
+    for (int i = 0; i < count; ++i) {
+        if (QFile::exists(hinted(i, codec)))
+            continue;
+        const ProgramRun told =
+            RunProgram(EncoderPath(),
+                       QStringList{path(QLatin1String(kClaps[i].name)), QStringLiteral("-o"),
+                                   hinted(i, codec)} +
+                           QStringLiteral("-oac mp3lame -ovc lavc -ofps 30 -vf scale=160:120")
+                               .split(QLatin1Char(' ')),
+                       0, {QStringLiteral("CORVANE_JOIN_OPTIONS= ") + options});
+        QVERIFY2(told.ok && told.output.contains("Join options: used"), told.error.constData());
+    }
     QStringList inputs;
+    QStringList plainInputs;
     QList<int> starts{0}; // in frames
     for (int i = 0; i < count; ++i) {
-        inputs << (unmarked.contains(i) ? intermediate(i) : hinted(i));
+        inputs << (unmarked.contains(i) ? intermediate(i) : hinted(i, codec));
+        plainInputs << intermediate(i);
         starts << starts.last() + int(PacketChecksums(inputs.last()).size());
     }
-    const QString output = path(QStringLiteral("hinted join.avi"));
-    const ProgramRun run = Encoder(inputs, output, kHintedJoin);
+    // The plain join, of intermediates made without the hint, to match.
+    const QString plain = path(QStringLiteral("plain join") + extension);
+    const ProgramRun plainRun = Encoder(plainInputs, plain, options);
+    QVERIFY2(plainRun.ok, plainRun.error.constData());
+    const QString output = path(QStringLiteral("hinted join") + extension);
+    const ProgramRun run = Encoder(inputs, output, options);
     QVERIFY2(run.ok, run.error.constData());
     QVERIFY2(run.output.contains(QStringLiteral("Copying the picture of %1 of %2 inputs")
                                      .arg(count - unmarked.size())
@@ -643,7 +675,6 @@ void TestEncoderFidelity::hintedJoinsCopyPicturesAndKeepClaps() {
     QVERIFY2(check.ok && check.error.trimmed().isEmpty(), check.error.constData());
 
     // As long as the plain join, frame for frame and in its sound.
-    const QString plain = path(QStringLiteral("plain join.avi"));
     const QStringList packets = PacketChecksums(output);
     QCOMPARE(packets.size(), PacketChecksums(plain).size());
     QCOMPARE(packets.size(), qsizetype(starts.last()));
