@@ -247,6 +247,44 @@ private slots:
         expectNoEncoderLeft(f);
     }
 
+    // Stop while a conversion encodes its picture for the join, its ffmpeg
+    // runs at work: the conversion is cancelled as any other, and nothing of
+    // the job is left, not even a scratch file.
+    void stopWhileAConversionEncodesForTheJoin() {
+        Fixture f(true);
+        f.useFixtureProfile();
+        addClips(f, 1);
+        // Long enough that its conversion is surely still at work when Stop comes.
+        const QString longClip = f.app.filePath(QStringLiteral("in/long.mp4"));
+        QString error;
+        QVERIFY2(MakeClip(longClip, {320, 240, 25, 60.0, true, 44100, 2}, &error),
+                 qPrintable(error));
+        f.addEntry(longClip, 60.0);
+        f.preferences.tempDir = f.app.filePath(QStringLiteral("work"));
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, f.job.get(), [&f, &watch] {
+            // The second run has said it encodes for the join and its
+            // position has moved on.
+            const QString log = f.logText();
+            const qsizetype told = log.lastIndexOf(QLatin1String("Join options: used"));
+            if (log.count(QLatin1String("Join options: used")) == 2 &&
+                QRegularExpression(QStringLiteral("Pos: +[1-9]")).match(log, told).hasMatch()) {
+                watch.stop();
+                f.job->stop();
+            }
+        });
+        watch.start(20);
+        runToEnd(f);
+
+        QCOMPARE(f.status(0), QStringLiteral("Waiting for joining"));
+        QCOMPARE(f.status(1), QStringLiteral("Stop"));
+        QCOMPARE(f.shown(), QStringList{QStringLiteral("Cancel|The Coversion is canceled.")});
+        QCOMPARE(f.commands.size(), 2);
+        QCOMPARE(Fixture::entriesOf(f.app.filePath(QStringLiteral("work"))), QStringList());
+        QVERIFY(!QFileInfo::exists(f.view.output));
+        expectNoEncoderLeft(f);
+    }
+
     // A file the encoder cannot read fails its conversion: an error, never the
     // success message, and no join. The box says why first, then which file,
     // and offers the log, which holds the encoder's own words.
