@@ -5,6 +5,8 @@
 #include "encoder/soundTiming.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 namespace encoder {
 
@@ -32,7 +34,7 @@ std::string ChannelLayout(int channels) {
 }
 
 // MEncoder's libavcodec names mostly equal ffmpeg's encoder names; these differ.
-std::string VideoEncoder(const std::string& name) {
+std::string VideoEncoderOf(const std::string& name) {
     if (name == "h264" || name == "x264")
         return "libx264";
     if (name == "msmpeg4v3")
@@ -59,7 +61,38 @@ std::string AudioEncoder(const std::string& name, const std::string& muxer) {
     return name;
 }
 
+// FNV-1a, 64 bits: short, stable across builds and machines.
+std::string Fingerprint(const std::string& text) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : text) {
+        hash ^= std::uint8_t(c);
+        hash *= 1099511628211ULL;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+// Everything that decides how a picture of the output frame is encoded.
+std::string PictureMarkOf(const FfmpegPlan& plan) {
+    std::string settings = "1 " + std::to_string(plan.width) + "x" + std::to_string(plan.height) +
+                           " " + RateText(plan.frameRate);
+    for (const std::string& arg : plan.videoArgs)
+        settings += " " + arg;
+    return "corvane picture " + Fingerprint(settings);
+}
+
 } // namespace
+
+std::vector<std::string> PieceRateArgs(const FfmpegPlan& plan) {
+    if (plan.videoKbps <= 0)
+        return {};
+    return {"-bt", std::to_string(plan.videoKbps * 250)};
+}
+
+std::string VideoEncoderName(const std::string& name) {
+    return VideoEncoderOf(name);
+}
 
 bool IsMpegVideoFamily(const std::string& encoder) {
     for (const char* name : {"mpeg1video", "mpeg2video", "mpeg4", "msmpeg4", "msmpeg4v2", "wmv1",
@@ -121,7 +154,7 @@ namespace {
 // video encoder with its settings.
 void PlanPicture(const EncoderOptions& options, const InputFacts& first, FfmpegPlan* plan) {
     const bool copyVideo = options.videoMode == VideoMode::Copy;
-    plan->videoEncoder = copyVideo ? "copy" : VideoEncoder(options.videoCodec.value_or("mpeg4"));
+    plan->videoEncoder = copyVideo ? "copy" : VideoEncoderOf(options.videoCodec.value_or("mpeg4"));
     plan->container = ContainerFor(options.output, plan->videoEncoder);
     plan->width = options.width.value_or(first.width);
     plan->height = options.height.value_or(first.height);
@@ -172,6 +205,25 @@ void PlanPicture(const EncoderOptions& options, const InputFacts& first, FfmpegP
         args.insert(args.end(), {"-preset", "veryfast"});
     if (options.aspect)
         args.insert(args.end(), {"-aspect", *options.aspect});
+    if (options.lavcOptsGiven)
+        plan->pictureMark = PictureMarkOf(*plan);
+    // Made piece by piece for its join: each piece must keep to the bit rate.
+    if (options.markPicture) {
+        const std::vector<std::string> rate = PieceRateArgs(*plan);
+        args.insert(args.end(), rate.begin(), rate.end());
+    }
+}
+
+// An intermediate made for its join carries the mark; any other output
+// drops a mark that ffmpeg would take over from the first input, since its
+// picture is not the input's.
+std::vector<std::string> MarkArgs(const EncoderOptions& options, const InputFacts& first,
+                                  const FfmpegPlan& plan) {
+    if (options.markPicture && !plan.pictureMark.empty())
+        return {"-metadata", std::string(kMarkField) + "=" + plan.pictureMark};
+    if (!first.pictureMark.empty())
+        return {"-metadata", std::string(kMarkKey) + "="};
+    return {};
 }
 
 // The sound: its format (the options, else the first input that has sound),
@@ -304,6 +356,8 @@ FfmpegPlan BuildFfmpegPlan(const EncoderOptions& options, const std::vector<Inpu
     plan.args.insert(plan.args.end(), inputArgs.begin(), inputArgs.end());
     plan.args.insert(plan.args.end(), plan.videoArgs.begin(), plan.videoArgs.end());
     plan.args.insert(plan.args.end(), plan.audioArgs.begin(), plan.audioArgs.end());
+    plan.markArgs = MarkArgs(options, inputs.front(), plan);
+    plan.args.insert(plan.args.end(), plan.markArgs.begin(), plan.markArgs.end());
     const std::vector<std::string> out = OutputArgs(plan.container.muxer, options.output);
     plan.args.insert(plan.args.end(), out.begin(), out.end());
     return plan;

@@ -32,6 +32,13 @@ struct FfmpegPlan {
     int channels = 0;
     long audioPadding = 0;  // samples the audio encoder puts before the sound
     std::string concatList; // the concat demuxer's file list, for copied streams
+    // What the picture was encoded with, as a short fingerprint, for an
+    // encoded picture with settings of its own (-lavcopts); empty otherwise.
+    // Equal marks mean equal encoder settings, frame size and rate.
+    std::string pictureMark;
+    // Options for the output's metadata: the mark written into an
+    // intermediate, or a mark taken over from an input cleared.
+    std::vector<std::string> markArgs;
 
     // A filtered job, piece by piece, so it can also be encoded in parts;
     // empty for a job that copies a stream.
@@ -56,6 +63,21 @@ bool CopiesAStream(const EncoderOptions& options);
 // Whether an ffmpeg encoder is one of libavcodec's MPEG video family, which
 // shares its options and writes no reordered (B) frames unless asked to.
 bool IsMpegVideoFamily(const std::string& encoder);
+
+// A picture encoded in pieces of a few seconds overshoots its bit rate:
+// each piece's rate control starts from a guess and has no time to make up
+// for it (a third more on two-second pieces). A tolerance of a quarter
+// second's bits keeps each piece within a few percent. Empty for a picture
+// without a bit rate.
+std::vector<std::string> PieceRateArgs(const FfmpegPlan& plan);
+
+// ffmpeg's encoder for MEncoder's video codec name ("x264" is "libx264").
+std::string VideoEncoderName(const std::string& name);
+
+// The metadata that holds a picture's mark: AVI's INFO field ISBJ, which
+// ffmpeg reads back as "subject" (and writes only under its own name).
+inline constexpr const char* kMarkKey = "subject";
+inline constexpr const char* kMarkField = "ISBJ";
 
 // ffmpeg reads "name:rest" as a protocol; "file:" keeps every path a file.
 std::string FileUrl(const std::string& path);

@@ -4,8 +4,11 @@
 
 #include "encoder/childProcess.h"
 #include "encoder/ffmpegCommand.h"
+#include "encoder/fittingCopy.h"
+#include "encoder/joinHint.h"
 #include "encoder/options.h"
 #include "encoder/partedPlan.h"
+#include "encoder/piecedPlan.h"
 #include "encoder/probe.h"
 #include "encoder/psAudioPacking.h"
 #include "encoder/readCheck.h"
@@ -13,8 +16,10 @@
 #include "encoder/scratchFile.h"
 #include "encoder/statusLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -145,10 +150,30 @@ std::vector<std::string> Ffmpeg(const std::vector<std::string>& args) {
     return argv;
 }
 
+// A conversion told its join's option string encodes the picture as the
+// join will, when it can (see joinHint.h); `note` says what became of it.
+EncoderOptions WithJoinHint(EncoderOptions options, std::string* note) {
+    const char* hint = std::getenv(kJoinHintVariable);
+    if (!hint)
+        return options;
+    std::string whyNot;
+    if (std::optional<EncoderOptions> hinted = HintedConversion(options, hint, &whyNot)) {
+        *note = "Join options: used, the picture is encoded for the join\n";
+        return *hinted;
+    }
+    *note = "Join options: not used, " + whyNot + "\n";
+    return options;
+}
+
+// Beyond this many stretches of pieces to encode, a join encodes as if
+// nothing could be copied: the runs would crowd the processors.
+constexpr std::size_t kMostEncodedStretches = 4;
+
 int Encode(const std::vector<std::string>& args) {
-    const EncoderOptions options = ParseArguments(args);
+    std::string hintNote;
+    const EncoderOptions options = WithJoinHint(ParseArguments(args), &hintNote);
     const std::optional<int> forcedParts = ForcedParts();
-    Say("Corvane encoder (MEncoder options, FFmpeg engine)\n");
+    Say("Corvane encoder (MEncoder options, FFmpeg engine)\n" + hintNote);
     // Status lines from the start, whatever follows; stopped before the last line.
     StatusBeat status(Say, [] { return WrittenOutputTaken(STDOUT_FILENO); });
     status.start();
@@ -188,7 +213,42 @@ int Encode(const std::vector<std::string>& args) {
     std::vector<std::string> assembly;
     const int parts = PartsFor(plan, ProcessorCount(), forcedParts);
     std::vector<ScratchFile> scratch;
-    if (parts > 1 && OutputWritable(options.output)) {
+    double progressScale = 1;
+    bool piecesCopied = false;
+    // A join copies the pictures made for it, and encodes the rest and the sound.
+    const std::vector<bool> copied = CopyablePictures(plan, inputs);
+    const std::size_t copies = std::size_t(std::count(copied.begin(), copied.end(), true));
+    const std::size_t stretches = EncodedStretches(copied);
+    if (InputFitsIntermediate(options, plan, inputs.front())) {
+        Say("Copying: the input already has the intermediate's format\n");
+        runs = {Ffmpeg(FittingCopyRun(plan, inputs.front(), options.output))};
+    } else if (copies > 0 && stretches <= kMostEncodedStretches && OutputWritable(options.output)) {
+        // The encoded stretches, the sound and the list of pictures.
+        scratch = MakeScratchFiles(stretches + 2, {FolderOf(options.output)});
+        if (!scratch.empty()) {
+            std::vector<std::string> stretchPaths;
+            for (std::size_t i = 0; i < stretches; ++i)
+                stretchPaths.push_back(scratch[i].path());
+            const PartedPlan pieced = BuildPiecedPlan(plan, inputs, copied, options.output,
+                                                      stretchPaths, scratch[stretches].path(),
+                                                      scratch[stretches + 1].path(), currentFolder);
+            if (scratch[stretches + 1].write(pieced.partList)) {
+                Say("Copying the picture of " + std::to_string(copies) + " of " +
+                    std::to_string(inputs.size()) + " inputs\n");
+                runs.clear();
+                double reported = 0;
+                for (const PartRun& run : pieced.runs) {
+                    runs.push_back(Ffmpeg(run.args));
+                    reported += run.seconds;
+                }
+                assembly = Ffmpeg(pieced.assembly);
+                piecesCopied = true;
+                // Only the encoded stretches report; they stand for the whole.
+                if (reported > 0)
+                    progressScale = plan.totalSeconds / reported;
+            }
+        }
+    } else if (parts > 1 && OutputWritable(options.output)) {
         // The parts, the sound and the list of parts, beside the output where
         // the room for it is.
         scratch = MakeScratchFiles(std::size_t(parts) + 2, {FolderOf(options.output)});
@@ -232,8 +292,9 @@ int Encode(const std::vector<std::string>& args) {
             }
             status.update(
                 [&](StatusFields& fields) {
-                    fields.seconds = std::max(fields.seconds, sum.seconds);
-                    fields.frames = std::max(fields.frames, sum.frames);
+                    fields.seconds = std::max(fields.seconds, sum.seconds * progressScale);
+                    fields.frames =
+                        std::max(fields.frames, long(double(sum.frames) * progressScale));
                     fields.bytes = std::max(fields.bytes, sum.bytes);
                 },
                 true);
@@ -275,6 +336,12 @@ int Encode(const std::vector<std::string>& args) {
     StatusFields last;
     status.update(
         [&](StatusFields& fields) {
+            if (piecesCopied) {
+                // Copied pictures are not counted as they pass; the output has them all.
+                fields.seconds = plan.totalSeconds;
+                fields.frames =
+                    std::accumulate(plan.pieceFrames.begin(), plan.pieceFrames.end(), 0L);
+            }
             fields.totalSeconds = fields.seconds;
             last = fields;
         },

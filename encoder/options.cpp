@@ -225,7 +225,7 @@ void ParseVideoFilter(const std::string& text, EncoderOptions& options) {
 
 } // namespace
 
-EncoderOptions ParseArguments(const std::vector<std::string>& args) {
+EncoderOptions ParseOptionWords(const std::vector<std::string>& args) {
     EncoderOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -282,6 +282,11 @@ EncoderOptions ParseArguments(const std::vector<std::string>& args) {
             options.sampleRate = int(WholeValue(value, "-srate", 1000, 384000));
         }
     }
+    return options;
+}
+
+EncoderOptions ParseArguments(const std::vector<std::string>& args) {
+    const EncoderOptions options = ParseOptionWords(args);
     if (options.inputs.empty())
         throw Failure("No input file given");
     if (options.output.empty())

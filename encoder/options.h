@@ -35,6 +35,9 @@ struct EncoderOptions {
 
     // -lavcopts, video side
     bool lavcOptsGiven = false; // no -lavcopts at all: an intermediate of the conversion pass
+    // The picture is encoded as the join will want it (see joinHint.h) and
+    // the file is marked so, so the join can copy it.
+    bool markPicture = false;
     std::optional<std::string> videoCodec;
     std::optional<long> videoBitrate; // bit/s
     std::optional<int> videoQuantiser;
@@ -58,6 +61,11 @@ struct EncoderOptions {
     std::optional<int> channels;
     std::optional<int> sampleRate;
 };
+
+// Parses option words without asking for anything to be present: the
+// option string a join will get, passed to a conversion as a hint, has no
+// inputs and no output. Throws Failure as ParseArguments does.
+EncoderOptions ParseOptionWords(const std::vector<std::string>& args);
 
 // Parses the arguments after the program name. Throws Failure with a one-line
 // reason for an unknown option or a malformed value.

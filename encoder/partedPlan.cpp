@@ -45,6 +45,8 @@ long SeekSeconds(const FfmpegPlan& plan, const InputFacts& input, long fromFrame
     return 0;
 }
 
+} // namespace
+
 // Frames [from, to) of the whole picture, from the pieces they fall in.
 PartRun PictureRun(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs, long from,
                    long to, const std::string& path) {
@@ -84,6 +86,8 @@ PartRun PictureRun(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs
     return run;
 }
 
+namespace {
+
 // Whether decoding a piece's picture costs little beside scaling and encoding
 // it: the MPEG-1/2/4 part 2 family, as DVDs, Video CDs and older cameras write.
 bool CheapToDecode(const InputFacts& input) {
@@ -118,10 +122,12 @@ std::vector<long> Cuts(const FfmpegPlan& plan, const std::vector<InputFacts>& in
     return cuts;
 }
 
+} // namespace
+
 PartRun SoundRun(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs,
-                 const std::string& path) {
+                 const std::string& path, bool reportProgress) {
     PartRun run;
-    run.args = QuietRun(false);
+    run.args = QuietRun(reportProgress);
     std::string graph;
     std::string pieces;
     int used = 0;
@@ -144,10 +150,21 @@ PartRun SoundRun(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs,
     // and the copy into the output finds it there.
     const std::vector<std::string> out = OutputArgs(plan.container.muxer, path);
     run.args.insert(run.args.end(), out.begin(), out.end());
+    if (reportProgress)
+        run.seconds = plan.totalSeconds;
     return run;
 }
 
-} // namespace
+std::vector<std::string> AssemblyRun(const FfmpegPlan& plan, const std::string& listPath,
+                                     const std::string& soundPath, const std::string& output) {
+    std::vector<std::string> args = QuietRun(false);
+    args.insert(args.end(), {"-f", "concat", "-safe", "0", "-i", FileUrl(listPath), "-i",
+                             FileUrl(soundPath), "-map", "0:v:0", "-map", "1:a:0", "-c", "copy"});
+    args.insert(args.end(), plan.markArgs.begin(), plan.markArgs.end());
+    const std::vector<std::string> out = OutputArgs(plan.container.muxer, output);
+    args.insert(args.end(), out.begin(), out.end());
+    return args;
+}
 
 int PartsFor(const FfmpegPlan& plan, int processors, std::optional<int> forced) {
     // MPEG program streams leave most packets without a time of their own;
@@ -174,13 +191,7 @@ PartedPlan BuildPartedPlan(const FfmpegPlan& plan, const std::vector<InputFacts>
         parted.partList += ConcatListEntry(partPaths[p]);
     }
     parted.runs.push_back(SoundRun(plan, inputs, soundPath));
-
-    parted.assembly = QuietRun(false);
-    parted.assembly.insert(parted.assembly.end(),
-                           {"-f", "concat", "-safe", "0", "-i", FileUrl(listPath), "-i",
-                            FileUrl(soundPath), "-map", "0:v:0", "-map", "1:a:0", "-c", "copy"});
-    const std::vector<std::string> out = OutputArgs(plan.container.muxer, output);
-    parted.assembly.insert(parted.assembly.end(), out.begin(), out.end());
+    parted.assembly = AssemblyRun(plan, listPath, soundPath, output);
     return parted;
 }
 

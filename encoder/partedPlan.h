@@ -43,4 +43,22 @@ PartedPlan BuildPartedPlan(const FfmpegPlan& plan, const std::vector<InputFacts>
                            const std::string& output, const std::vector<std::string>& partPaths,
                            const std::string& soundPath, const std::string& listPath);
 
+// The runs a parted plan is made of, also used to join pieces of which some
+// are copied (see piecedPlan.h).
+
+// Encodes frames [from, to) of the plan's whole picture into `path`, in the
+// output's container; its first frame is a key frame.
+PartRun PictureRun(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs, long from,
+                   long to, const std::string& path);
+
+// Encodes all of the plan's sound into `path`, in the output's container;
+// with `reportProgress` it tells its position (when no picture run does).
+PartRun SoundRun(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs,
+                 const std::string& path, bool reportProgress = false);
+
+// Copies the pictures the concat list at `listPath` names, one after
+// another, and the sound into the output.
+std::vector<std::string> AssemblyRun(const FfmpegPlan& plan, const std::string& listPath,
+                                     const std::string& soundPath, const std::string& output);
+
 } // namespace encoder

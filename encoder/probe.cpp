@@ -139,6 +139,13 @@ double InputFacts::pictureSeconds() const {
     return formatDuration;
 }
 
+bool EveryFrameAPacket(const InputFacts& input) {
+    if (input.videoPackets <= 0 || input.frameRate.num <= 0 || input.videoDuration < 0)
+        return false;
+    const double frame = 1.0 / input.frameRate.value();
+    return std::abs(input.videoDuration - double(input.videoPackets) * frame) < frame / 2;
+}
+
 bool InputFacts::seeksExactly() const {
     // Containers that give every picture its own time; MPEG program and
     // transport streams time only some and land near, not on, a seek point.
@@ -178,6 +185,9 @@ InputFacts ParseProbeOutput(const std::string& path, const std::string& text) {
             facts.formatName = Text(fields, "format_name");
             facts.formatStart = std::max(0.0, Seconds(fields, "start_time"));
             facts.formatDuration = Seconds(fields, "duration");
+            const std::string mark = Text(fields, std::string("tag:") + kMarkKey);
+            if (mark.rfind("corvane picture ", 0) == 0)
+                facts.pictureMark = mark;
         } else if (section == "stream") {
             const std::string type = Text(fields, "codec_type");
             // A cover picture is a video stream of one frame, not the picture.
@@ -199,6 +209,7 @@ InputFacts ParseProbeOutput(const std::string& path, const std::string& text) {
                            &facts.videoTimeBase.den))
                     facts.videoTimeBase = Rate{};
                 facts.fieldOrder = Text(fields, "field_order");
+                facts.reordersFrames = Whole(fields, "has_b_frames") > 0;
                 facts.rotation = QuarterTurns(Seconds(fields, "rotation"));
             } else if (type == "audio" && !facts.hasAudio) {
                 facts.hasAudio = true;
@@ -220,9 +231,11 @@ InputFacts ProbeInput(const std::string& path) {
     const ChildResult result = RunAndCapture(
         {"ffprobe", "-v", "error", "-count_packets", "-show_entries",
          "stream=index,codec_type,codec_name,width,height,sample_aspect_ratio,r_frame_rate,"
-         "avg_frame_rate,time_base,field_order,sample_rate,channels,start_time,duration,"
+         "avg_frame_rate,time_base,field_order,has_b_frames,sample_rate,channels,start_time,"
+         "duration,"
          "nb_read_packets:stream_disposition=attached_pic:stream_side_data=rotation:"
-         "format=format_name,start_time,duration",
+         "format=format_name,start_time,duration:format_tags=" +
+             std::string(kMarkKey),
          "-of", "compact", FileUrl(path)});
     if (result.exitCode != 0) {
         std::string reason = LastLine(result.errorText);

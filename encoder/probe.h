@@ -33,7 +33,10 @@ struct InputFacts {
     // saw it (a phone held upright stores its picture on its side): 0, 90,
     // 180 or 270, from the stream's display matrix.
     int rotation = 0;
-    std::string fieldOrder; // ffprobe's: "progressive", "tt", "bb", "tb", "bt" or empty
+    std::string fieldOrder;      // ffprobe's: "progressive", "tt", "bb", "tb", "bt" or empty
+    bool reordersFrames = false; // B-frames: pictures stored out of the order they are shown
+    // The mark of an intermediate encoded for its join ("corvane picture ..."), else empty.
+    std::string pictureMark;
 
     bool hasAudio = false;
     std::string audioCodec;
@@ -56,6 +59,12 @@ struct InputFacts {
     bool interlaced() const;
     bool topFieldFirst() const;
 };
+
+// Whether the picture has a packet for every frame its length holds: an AVI
+// whose sound began before its picture (ffmpeg shifts the picture by an
+// MP3 encoder's delay) skips a frame near its start, which its frame count
+// in the header shows and its packets do not.
+bool EveryFrameAPacket(const InputFacts& input);
 
 // Reads ffprobe's "compact" output (sections stream and format) into facts.
 // Pure, so it is tested on recorded text.

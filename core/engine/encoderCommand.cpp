@@ -34,3 +34,9 @@ EncoderCommand JoinCommand(const QStringList& intermediateFiles, const QString& 
     command.arguments << QStringLiteral("-o") << outputFile << SplitOptions(options);
     return command;
 }
+
+QProcessEnvironment ConversionEnvironment(const QString& joinOptions) {
+    QProcessEnvironment environment;
+    environment.insert(QLatin1String(JoinHintVariable), joinOptions);
+    return environment;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,12 @@ inline constexpr char ConversionOptions[] = " -oac mp3lame -ovc lavc -ofps 30 -v
 // Converts one input into an intermediate file at the output frame size.
 EncoderCommand ConversionCommand(const QString& inputFile, const QString& intermediateFile,
                                  const QString& frameSize);
+
+// Conversion runs are told the option string their join will get, so that
+// the encoder can encode each picture once, as the join wants it, and the
+// join can copy it; the command line itself stays as it is.
+inline constexpr char JoinHintVariable[] = "CORVANE_JOIN_OPTIONS";
+QProcessEnvironment ConversionEnvironment(const QString& joinOptions);
 
 // Joins the intermediates, in order, into the output file with the profile's
 // options (which begin with a blank).

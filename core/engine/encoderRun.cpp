@@ -49,7 +49,8 @@ EncoderRun::~EncoderRun() {
     }
 }
 
-void EncoderRun::start(const QString& program, const QStringList& arguments) {
+void EncoderRun::start(const QString& program, const QStringList& arguments,
+                       const QProcessEnvironment& extraEnvironment) {
     Q_ASSERT(!m_process);
     m_terminated = false;
     m_groupId = 0;
@@ -58,6 +59,11 @@ void EncoderRun::start(const QString& program, const QStringList& arguments) {
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setProgram(program);
     m_process->setArguments(arguments);
+    if (!extraEnvironment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(extraEnvironment);
+        m_process->setProcessEnvironment(environment);
+    }
     // Own process group: the encoder may start helpers (ffmpeg) that must die
     // with it when the user stops the job.
     m_process->setChildProcessModifier([] { ::setpgid(0, 0); });

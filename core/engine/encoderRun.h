@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -39,7 +40,9 @@ public:
     ~EncoderRun() override;
 
     // Starts the run; the outcome, also a failed start, comes through ended().
-    void start(const QString& program, const QStringList& arguments);
+    // `extraEnvironment` is added to the program's own environment.
+    void start(const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& extraEnvironment = QProcessEnvironment());
     // Kills the encoder's process group at once. No effect when no run is active.
     void terminate();
     bool isRunning() const { return m_process != nullptr; }

@@ -212,6 +212,10 @@ void JoinJob::begin() {
                                      m_outputFile, m_request.profileName));
     m_logPath = m_log.path();
     m_frameSize = GetVideoSizeValue(profilePath(), *m_context.choices);
+    // The controls stay locked, so this is the text the join run will get.
+    m_joinHint = BuildEncoderOptions(profilePath(), *m_context.choices);
+    m_log.note(QLatin1String(JoinHintVariable) + QStringLiteral(" for the conversions:") +
+               m_joinHint);
 
     m_progress.startConversionPass(sumOfLengths());
     setState(JobState::Running);
@@ -265,11 +269,11 @@ void JoinJob::stop() {
 
 // ---- Runs ---------------------------------------------------------------------
 
-void JoinJob::startRun(const EncoderCommand& command) {
+void JoinJob::startRun(const EncoderCommand& command, const QProcessEnvironment& extraEnvironment) {
     m_reader.startRun();
     m_log.runStarted(m_context.info.encoderPath, command.text);
     emit encoderStarted(command.text);
-    m_run.start(m_context.info.encoderPath, command.arguments);
+    m_run.start(m_context.info.encoderPath, command.arguments, extraEnvironment);
 }
 
 void JoinJob::onChunk(const QByteArray& chunk) {
@@ -298,7 +302,8 @@ void JoinJob::convertNext() {
     setStatus(m_entry, StatusConverting);
     m_progress.startEntry(entry.inputFile, entry.lengthSeconds);
     startRun(
-        ConversionCommand(entry.inputFile, IntermediateFile(m_workFolder, m_entry), m_frameSize));
+        ConversionCommand(entry.inputFile, IntermediateFile(m_workFolder, m_entry), m_frameSize),
+        ConversionEnvironment(m_joinHint));
 }
 
 void JoinJob::conversionRunEnded(const RunEnd& end) {

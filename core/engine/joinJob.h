@@ -104,7 +104,8 @@ private:
     void convertNext();
     void beginJoinPass();
     void startJoinRun();
-    void startRun(const EncoderCommand& command);
+    void startRun(const EncoderCommand& command,
+                  const QProcessEnvironment& extraEnvironment = QProcessEnvironment());
     void onChunk(const QByteArray& chunk);
     void onRunEnded(const RunEnd& end);
     void conversionRunEnded(const RunEnd& end);
@@ -150,6 +151,7 @@ private:
     QString m_logFolder = JobLog::DefaultFolder();
     QString m_logPath;
     QString m_options;
+    QString m_joinHint; // the join's option string, told to every conversion run
     bool m_targetExisted = false;
     qint64 m_targetSize = -1;
     QDateTime m_targetModified;

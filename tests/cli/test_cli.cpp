@@ -173,8 +173,16 @@ private slots:
             f.app.writeFile(QStringLiteral("Preferences.ini"), preferences);
         const QDateTime written = QFileInfo(preferencesPath).lastModified();
 
-        const CliResult r =
-            f.run(QStringList{"--profile", "AVI - MPEG-4 and MP3", "-o", "out/joined"} + clips);
+        // The job log goes into a cache folder of the test's own.
+        QProcess process;
+        f.setUp(process,
+                QStringList{"--profile", "AVI - MPEG-4 and MP3", "-o", "out/joined"} + clips);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                           f.app.filePath(QStringLiteral("cache")));
+        process.setProcessEnvironment(environment);
+        process.start();
+        const CliResult r = f.finish(process, 120000);
         QVERIFY2(r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(describe(r)));
         QCOMPARE(r.err, QString());
 
@@ -219,6 +227,17 @@ private slots:
         QFile stored(preferencesPath);
         QVERIFY(stored.open(QIODevice::ReadOnly));
         QCOMPARE(stored.readAll(), preferences);
+
+        // The same job as the window's: each conversion was told the join's
+        // options and encoded its picture for the join, which copied them all.
+        const QDir logs(f.app.filePath(QStringLiteral("cache/Corvane/logs")));
+        const QStringList logNames = logs.entryList({QStringLiteral("job-*.log")}, QDir::Files);
+        QCOMPARE(logNames.size(), 1);
+        QFile log(logs.filePath(logNames.first()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logText = log.readAll();
+        QCOMPARE(logText.count("Join options: used, the picture is encoded for the join"), 3);
+        QVERIFY2(logText.contains("Copying the picture of 3 of 3 inputs"), logText.constData());
     }
 
     // On a terminal: the same line per input, and a status line with both

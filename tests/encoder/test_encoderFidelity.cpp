@@ -172,6 +172,25 @@ const ClapClip kClaps[] = {
 
 constexpr double kFlashAt = 1.0;
 
+// The option string a join of the claps gets, and which the conversions are
+// told so that they encode the picture for it.
+const QString kHintedJoin =
+    QStringLiteral("-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=800:mbd=2:autoaspect -oac mp3lame "
+                   "-lameopts vbr=2:q=6 -srate 44100 -vf scale=160:120");
+
+// One checksum per packet of the picture, as stored (nothing decoded).
+QStringList PacketChecksums(const QString& path) {
+    const ProgramRun run =
+        Ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
+                QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"),
+                QStringLiteral("framemd5"), QStringLiteral("-")});
+    QStringList checksums;
+    for (const QByteArray& line : run.output.split('\n'))
+        if (line.startsWith("0,"))
+            checksums << QString::fromLatin1(line.split(',').last().trimmed());
+    return checksums;
+}
+
 } // namespace
 
 class TestEncoderFidelity final : public QObject {
@@ -190,10 +209,16 @@ private slots:
     void intermediatesAreTimeExact();
     void joinsKeepEveryClapInPlace_data();
     void joinsKeepEveryClapInPlace();
+    void hintedJoinsCopyPicturesAndKeepClaps_data();
+    void hintedJoinsCopyPicturesAndKeepClaps();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QString intermediate(int i) const { return path(QStringLiteral("clap %1.avi").arg(i)); }
+    // Made by a conversion told a join's options, whose video codec it names.
+    QString hinted(int i, const QString& codec = QStringLiteral("mpeg4")) const {
+        return path(QStringLiteral("hinted %1 clap %2.avi").arg(codec).arg(i));
+    }
     bool make(const QString& name, const QString& lavfi, const QString& options,
               QString* error) const {
         const ProgramRun run = Ffmpeg(
@@ -238,6 +263,14 @@ void TestEncoderFidelity::initTestCase() {
             Encoder({path(QLatin1String(kClaps[i].name))}, intermediate(i),
                     QStringLiteral("-oac mp3lame -ovc lavc -ofps 30 -vf scale=160:120"));
         QVERIFY2(run.ok, run.error.constData());
+        const ProgramRun told = RunProgram(
+            EncoderPath(),
+            QStringList{path(QLatin1String(kClaps[i].name)), QStringLiteral("-o"), hinted(i)} +
+                QStringLiteral("-oac mp3lame -ovc lavc -ofps 30 -vf scale=160:120")
+                    .split(QLatin1Char(' ')),
+            0, {QStringLiteral("CORVANE_JOIN_OPTIONS= ") + kHintedJoin});
+        QVERIFY2(told.ok, told.error.constData());
+        QVERIFY2(told.output.contains("Join options: used"), told.output.constData());
     }
 }
 
@@ -459,13 +492,18 @@ void TestEncoderFidelity::wovenFieldsAreMadeWhole() {
 
 void TestEncoderFidelity::intermediatesAreTimeExact_data() {
     QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("forTheJoin"); // encoded as the join will want it
     for (int i = 0; i < int(std::size(kClaps)); ++i)
-        QTest::newRow(kClaps[i].name) << i;
+        QTest::newRow(kClaps[i].name) << i << false;
+    for (int i = 0; i < int(std::size(kClaps)); ++i)
+        QTest::newRow(qPrintable(QStringLiteral("%1, for the join").arg(kClaps[i].name)))
+            << i << true;
 }
 
 void TestEncoderFidelity::intermediatesAreTimeExact() {
     QFETCH(int, index);
-    const QString output = intermediate(index);
+    QFETCH(bool, forTheJoin);
+    const QString output = forTheJoin ? hinted(index) : intermediate(index);
     // Frames 0, 1, 2, ...: none held at the start, no number skipped.
     const QStringList times =
         Probe(output, QStringLiteral("packet=pts"), QStringLiteral("v:0")).split(QLatin1Char('\n'));
@@ -568,6 +606,113 @@ void TestEncoderFidelity::joinsKeepEveryClapInPlace() {
                  qPrintable(seen));
         QVERIFY2(hole >= 0 && qAbs(hole - starts.at(i) - m_sourceHole.at(i)) <= frame,
                  qPrintable(seen));
+    }
+}
+
+void TestEncoderFidelity::hintedJoinsCopyPicturesAndKeepClaps_data() {
+    QTest::addColumn<QList<int>>("unmarked"); // pieces made without the hint
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("options"); // the join's, told to the conversions
+    const QString wmv = QStringLiteral("-ovc lavc -lavcopts vcodec=wmv2:vbitrate=800 -oac lavc "
+                                       "-lavcopts acodec=wmav2:abitrate=128 -srate 44100 "
+                                       "-vf scale=160:120");
+    const QString mp4 =
+        QString(kHintedJoin)
+            .replace(QLatin1String("-oac mp3lame -lameopts vbr=2:q=6 -srate 44100"),
+                     QLatin1String("-oac lavc -lavcopts acodec=aac:abitrate=128 -srate 48000"));
+    QTest::newRow("every picture copied") << QList<int>{} << ".avi" << kHintedJoin;
+    QTest::newRow("the first piece without the mark") << QList<int>{0} << ".avi" << kHintedJoin;
+    QTest::newRow("a middle piece without the mark") << QList<int>{2} << ".avi" << kHintedJoin;
+    QTest::newRow("the last two pieces without the mark")
+        << QList<int>{3, 4} << ".avi" << kHintedJoin;
+    QTest::newRow("MP4, AAC, a middle piece without the mark") << QList<int>{1} << ".mp4" << mp4;
+    QTest::newRow("WMV, WMA, every picture copied") << QList<int>{} << ".wmv" << wmv;
+}
+
+void TestEncoderFidelity::hintedJoinsCopyPicturesAndKeepClaps() {
+    QFETCH(QList<int>, unmarked);
+    QFETCH(QString, extension);
+    QFETCH(QString, options);
+    const int count = int(std::size(kClaps));
+    // Intermediates made for this join's picture settings (the MP4 join's
+    // are the AVI join's), once.
+    const QString codec =
+        options.section(QLatin1String("vcodec="), 1).section(QLatin1Char(':'), 0, 0);
+    for (int i = 0; i < count; ++i) {
+        if (QFile::exists(hinted(i, codec)))
+            continue;
+        const ProgramRun told =
+            RunProgram(EncoderPath(),
+                       QStringList{path(QLatin1String(kClaps[i].name)), QStringLiteral("-o"),
+                                   hinted(i, codec)} +
+                           QStringLiteral("-oac mp3lame -ovc lavc -ofps 30 -vf scale=160:120")
+                               .split(QLatin1Char(' ')),
+                       0, {QStringLiteral("CORVANE_JOIN_OPTIONS= ") + options});
+        QVERIFY2(told.ok && told.output.contains("Join options: used"), told.error.constData());
+    }
+    QStringList inputs;
+    QStringList plainInputs;
+    QList<int> starts{0}; // in frames
+    for (int i = 0; i < count; ++i) {
+        inputs << (unmarked.contains(i) ? intermediate(i) : hinted(i, codec));
+        plainInputs << intermediate(i);
+        starts << starts.last() + int(PacketChecksums(inputs.last()).size());
+    }
+    // The plain join, of intermediates made without the hint, to match.
+    const QString plain = path(QStringLiteral("plain join") + extension);
+    const ProgramRun plainRun = Encoder(plainInputs, plain, options);
+    QVERIFY2(plainRun.ok, plainRun.error.constData());
+    const QString output = path(QStringLiteral("hinted join") + extension);
+    const ProgramRun run = Encoder(inputs, output, options);
+    QVERIFY2(run.ok, run.error.constData());
+    QVERIFY2(run.output.contains(QStringLiteral("Copying the picture of %1 of %2 inputs")
+                                     .arg(count - unmarked.size())
+                                     .arg(count)
+                                     .toUtf8()),
+             run.output.constData());
+    const ProgramRun check = Ffmpeg({QStringLiteral("-i"), output, QStringLiteral("-f"),
+                                     QStringLiteral("null"), QStringLiteral("-")});
+    QVERIFY2(check.ok && check.error.trimmed().isEmpty(), check.error.constData());
+
+    // As long as the plain join, frame for frame and in its sound.
+    const QStringList packets = PacketChecksums(output);
+    QCOMPARE(packets.size(), PacketChecksums(plain).size());
+    QCOMPARE(packets.size(), qsizetype(starts.last()));
+    const QList<QByteArray> frames = GreyFrames(output, 16, 16, 30);
+    const QList<QByteArray> plainFrames = GreyFrames(plain, 16, 16, 30);
+    QCOMPARE(frames.size(), plainFrames.size());
+    const QList<double> loudness = Loudness(output);
+    const double frame = 1.0 / 30;
+    const double soundSeconds = double(loudness.size()) * kWindow / kSoundRate;
+    const double plainSoundSeconds = double(Loudness(plain).size()) * kWindow / kSoundRate;
+    QVERIFY2(
+        qAbs(soundSeconds - plainSoundSeconds) <= frame,
+        qPrintable(
+            QStringLiteral("sound %1 s, plain %2 s").arg(soundSeconds).arg(plainSoundSeconds)));
+    // Pieces encoded here look as the plain join's.
+    const double psnr = Psnr(frames, plainFrames);
+    QVERIFY2(psnr >= 30, qPrintable(QString::number(psnr)));
+
+    for (int i = 0; i < count; ++i) {
+        // A marked piece's picture is the intermediate's, packet for packet.
+        if (!unmarked.contains(i))
+            QVERIFY2(packets.mid(starts.at(i), starts.at(i + 1) - starts.at(i)) ==
+                         PacketChecksums(inputs.at(i)),
+                     kClaps[i].name);
+        const double start = starts.at(i) * frame;
+        const double flash = FlashTime(frames, 30, start + 0.5, start + 1.5);
+        const double hole = HoleTime(loudness, start + 0.5, start + 1.5);
+        const QString seen =
+            QStringLiteral(
+                "%1: flash at %2 s, hole at %3 s into the piece; in the source %4 s, %5 s")
+                .arg(QLatin1String(kClaps[i].name))
+                .arg(flash - start)
+                .arg(hole - start)
+                .arg(m_sourceFlash.at(i))
+                .arg(m_sourceHole.at(i));
+        QVERIFY2(flash >= 0 && qAbs(flash - start - m_sourceFlash.at(i)) <= frame + 1e-6,
+                 qPrintable(seen));
+        QVERIFY2(hole >= 0 && qAbs(hole - start - m_sourceHole.at(i)) <= frame, qPrintable(seen));
     }
 }
 

@@ -153,6 +153,16 @@ QList<pid_t> ChildrenOf(pid_t pid) {
     return children;
 }
 
+// Whether one of the process's children is ffmpeg at work (not a probe).
+bool EncodesNow(pid_t pid) {
+    for (const pid_t child : ChildrenOf(pid)) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ffmpeg")
+            return true;
+    }
+    return false;
+}
+
 // What libmediainfo calls the container of each output type.
 QString ContainerOfType(const QString& type) {
     const QString t = type.toLower();
@@ -476,26 +486,56 @@ void TestEncoderRuns::killedRunLeavesNoProcess_data() {
     QTest::addColumn<bool>("wholeGroup");
     QTest::addColumn<QString>("options");
     QTest::addColumn<int>("parts");
+    QTest::addColumn<QString>("joinOptions"); // told to a conversion
+    QTest::addColumn<bool>("aPieceCopied");   // a join that copies a picture made for it
     // H.264 is never cut into parts; MPEG-4 is, here into two.
     const QString oneRun = QStringLiteral(" -ovc lavc -lavcopts vcodec=libx264:vbitrate=4000 "
                                           "-oac mp3lame -vf scale=1280:720");
     const QString inParts = QStringLiteral(" -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=4000:mbd=2 "
                                            "-oac mp3lame -vf scale=1280:720");
-    QTest::newRow("the program kills the process group") << true << oneRun << 0;
-    QTest::newRow("only the encoder is killed") << false << oneRun << 0;
-    QTest::newRow("the group is killed while parts run") << true << inParts << 2;
-    QTest::newRow("only the encoder is killed while parts run") << false << inParts << 2;
+    const QString conversion =
+        QStringLiteral(" -oac mp3lame -ovc lavc -ofps 30 -vf scale=1280:720");
+    QTest::newRow("the program kills the process group") << true << oneRun << 0 << "" << false;
+    QTest::newRow("only the encoder is killed") << false << oneRun << 0 << "" << false;
+    QTest::newRow("the group is killed while parts run") << true << inParts << 2 << "" << false;
+    QTest::newRow("only the encoder is killed while parts run")
+        << false << inParts << 2 << "" << false;
+    QTest::newRow("the group is killed while a conversion encodes for its join, in parts")
+        << true << conversion << 2 << inParts << false;
+    QTest::newRow("the group is killed while a join copies a picture and encodes the rest")
+        << true << inParts << 0 << "" << true;
 }
 
 void TestEncoderRuns::killedRunLeavesNoProcess() {
     QFETCH(bool, wholeGroup);
     QFETCH(QString, options);
     QFETCH(int, parts);
+    QFETCH(QString, joinOptions);
+    QFETCH(bool, aPieceCopied);
     // Long enough that ffmpeg is surely still at work when the kill comes.
     const QString source = m_dir.filePath(QStringLiteral("long.mp4"));
     if (!QFile::exists(source)) {
         QString error;
         QVERIFY2(MakeClip(source, {160, 120, 25, 60.0, true, 44100, 2}, &error), qPrintable(error));
+    }
+    QStringList inputs{source};
+    if (aPieceCopied) {
+        // A short intermediate made for this join goes first; the long clip
+        // has no mark, so the join encodes its picture while it copies the other.
+        const QString clip = m_dir.filePath(QStringLiteral("short for the join.mp4"));
+        const QString made = m_dir.filePath(QStringLiteral("made for the join.avi"));
+        QString error;
+        QVERIFY2(MakeClip(clip, {320, 240, 30, 1.0, true, 44100, 2}, &error), qPrintable(error));
+        QProcess conversion;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CORVANE_JOIN_OPTIONS"), options);
+        conversion.setProcessEnvironment(environment);
+        conversion.start(
+            EncoderPath(),
+            QStringList{clip, QStringLiteral("-o"), made} +
+                SplitOptions(QStringLiteral("-oac mp3lame -ovc lavc -ofps 30 -vf scale=1280:720")));
+        QVERIFY(conversion.waitForFinished(120000) && conversion.exitCode() == 0);
+        inputs.prepend(made);
     }
     QTemporaryDir outputFolder;
     QVERIFY(outputFolder.isValid());
@@ -505,14 +545,30 @@ void TestEncoderRuns::killedRunLeavesNoProcess() {
     // Its own process group, as the program starts it.
     encoder.setChildProcessModifier([] { setpgid(0, 0); });
     SetParts(&encoder, parts);
+    if (!joinOptions.isEmpty()) {
+        QProcessEnvironment environment = encoder.processEnvironment().isEmpty()
+                                              ? QProcessEnvironment::systemEnvironment()
+                                              : encoder.processEnvironment();
+        environment.insert(QStringLiteral("CORVANE_JOIN_OPTIONS"), joinOptions);
+        encoder.setProcessEnvironment(environment);
+    }
     encoder.start(EncoderPath(),
-                  QStringList{source, QStringLiteral("-o"), output} + SplitOptions(options));
+                  inputs + QStringList{QStringLiteral("-o"), output} + SplitOptions(options));
     QVERIFY(encoder.waitForStarted());
     const pid_t pid = pid_t(encoder.processId());
     QByteArray seen;
     QTRY_VERIFY_WITH_TIMEOUT((seen += encoder.readAllStandardOutput()).contains("Pos:") &&
                                  !ChildrenOf(pid).isEmpty(),
                              20000);
+    // The run under test is the one the row names.
+    if (!joinOptions.isEmpty())
+        QVERIFY2(seen.contains("Join options: used"), seen.constData());
+    if (aPieceCopied)
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (seen += encoder.readAllStandardOutput()).contains("Copying the picture of 1 of 2"),
+            20000);
+    if (!joinOptions.isEmpty() || aPieceCopied)
+        QTRY_VERIFY_WITH_TIMEOUT(EncodesNow(pid), 20000);
     const QList<pid_t> children = ChildrenOf(pid);
 
     ::kill(wholeGroup ? -pid : pid, SIGKILL);
@@ -525,7 +581,7 @@ void TestEncoderRuns::killedRunLeavesNoProcess() {
         QDir(outputFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QVERIFY2(left.isEmpty() || left == QStringList{QStringLiteral("killed.avi")},
              qPrintable(left.join(QLatin1String(", "))));
-    if (parts > 1)
+    if (parts > 1 || aPieceCopied)
         QVERIFY(left.isEmpty());
 }
 

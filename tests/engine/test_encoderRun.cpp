@@ -24,7 +24,8 @@ class TestEncoderRun final : public QObject {
 
     static QString shell() { return QStringLiteral("/bin/sh"); }
 
-    static RunEnd runToEnd(EncoderRun& run, const QString& script, QByteArray* output = nullptr) {
+    static RunEnd runToEnd(EncoderRun& run, const QString& script, QByteArray* output = nullptr,
+                           const QProcessEnvironment& extra = QProcessEnvironment()) {
         QSignalSpy ended(&run, &EncoderRun::ended);
         QByteArray all;
         auto connection =
@@ -32,7 +33,7 @@ class TestEncoderRun final : public QObject {
                 Q_ASSERT(chunk.size() <= 4095);
                 all += chunk;
             });
-        run.start(shell(), {QStringLiteral("-c"), script});
+        run.start(shell(), {QStringLiteral("-c"), script}, extra);
         if (!ended.wait(20000))
             return {RunOutcome::Failed, -999, QStringLiteral("timed out")};
         QObject::disconnect(connection);
@@ -103,6 +104,33 @@ private slots:
         QVERIFY(!run.isRunning());
         // The process object, and with it the pipe, is released after the run.
         QTRY_COMPARE(run.findChildren<QProcess*>().size(), 0);
+    }
+
+    // A conversion run is told the join's options; the rest of the
+    // program's environment stays, and a run without them gets none.
+    void extraEnvironmentIsAdded_data() {
+        QTest::addColumn<QString>("value"); // empty: nothing added
+        QTest::newRow("the join's options")
+            << " -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=1200:mbd=2:autoaspect -vf scale=640:480";
+        QTest::newRow("nothing added") << "";
+    }
+
+    void extraEnvironmentIsAdded() {
+        QFETCH(QString, value);
+        QProcessEnvironment extra;
+        if (!value.isEmpty())
+            extra.insert(QStringLiteral("CORVANE_JOIN_OPTIONS"), value);
+        EncoderRun run;
+        QByteArray output;
+        const RunEnd end =
+            runToEnd(run,
+                     QStringLiteral(
+                         "printf '%s|%s|%s' \"${CORVANE_JOIN_OPTIONS-unset}\" \"$PATH\" \"$HOME\""),
+                     &output, extra);
+        QCOMPARE(int(end.outcome), int(RunOutcome::Completed));
+        QCOMPARE(QString::fromUtf8(output), (value.isEmpty() ? QStringLiteral("unset") : value) +
+                                                QLatin1Char('|') + qEnvironmentVariable("PATH") +
+                                                QLatin1Char('|') + qEnvironmentVariable("HOME"));
     }
 
     void failureCarriesTheLastLine() {

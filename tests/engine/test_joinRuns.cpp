@@ -143,6 +143,47 @@ private slots:
                  qPrintable(QString::number(facts.audioDurationMs)));
     }
 
+    // Every conversion run is told the join's option string and encodes its
+    // picture for the join; the join run is not told, and copies them all.
+    // What each run heard shows in what it printed, which the log keeps.
+    void conversionsEncodeThePictureForTheJoin() {
+        Fixture f(true);
+        f.useFixtureProfile();
+        addClips(f, 3);
+        f.view.output = f.app.filePath(QStringLiteral("joined.avi"));
+        runToEnd(f);
+        QCOMPARE(f.shown(),
+                 QStringList{QStringLiteral("Complete|The joining is completed successfully.")});
+
+        const QString log = f.logText();
+        const QString joinOptions =
+            QStringLiteral(" -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=600:mbd=2:autoaspect "
+                           "-oac mp3lame -lameopts vbr=2:q=6 -channels 2 -vf scale=320:240 "
+                           "-srate 44100");
+        QVERIFY2(log.contains(QStringLiteral("CORVANE_JOIN_OPTIONS for the conversions:") +
+                              joinOptions + QLatin1Char('\n')),
+                 qPrintable(log));
+        // The log in runs: what came before the first, then one per command.
+        const QStringList runs = log.split(QStringLiteral("\n$ "));
+        QCOMPARE(runs.size(), 5);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY2(runs.at(i).contains(QLatin1String(
+                         "\nJoin options: used, the picture is encoded for the join\n")),
+                     qPrintable(runs.at(i)));
+        QVERIFY2(runs.at(4).contains(QStringLiteral("\" ") + joinOptions), qPrintable(runs.at(4)));
+        QVERIFY2(!runs.at(4).contains(QLatin1String("Join options")), qPrintable(runs.at(4)));
+        QVERIFY2(runs.at(4).contains(QLatin1String("Copying the picture of 3 of 3 inputs")),
+                 qPrintable(runs.at(4)));
+
+        const MediaFacts facts = ReadMediaFacts(f.view.output);
+        QCOMPARE(facts.format, QStringLiteral("AVI"));
+        QCOMPARE(facts.width, 320);
+        QVERIFY2(qAbs(facts.videoDurationMs - 3000) <= 300,
+                 qPrintable(QString::number(facts.videoDurationMs)));
+        QVERIFY2(qAbs(facts.audioDurationMs - facts.videoDurationMs) <= 300,
+                 qPrintable(QString::number(facts.audioDurationMs)));
+    }
+
     void stop_data() {
         QTest::addColumn<QString>("when");
         QTest::addColumn<QStringList>("statuses");
@@ -203,6 +244,44 @@ private slots:
         QCOMPARE(f.view.events.last(), QStringLiteral("unlock"));
         QVERIFY(!f.job->progress().progressPanelShown);
         QVERIFY(!f.job->progress().timerActive());
+        expectNoEncoderLeft(f);
+    }
+
+    // Stop while a conversion encodes its picture for the join, its ffmpeg
+    // runs at work: the conversion is cancelled as any other, and nothing of
+    // the job is left, not even a scratch file.
+    void stopWhileAConversionEncodesForTheJoin() {
+        Fixture f(true);
+        f.useFixtureProfile();
+        addClips(f, 1);
+        // Long enough that its conversion is surely still at work when Stop comes.
+        const QString longClip = f.app.filePath(QStringLiteral("in/long.mp4"));
+        QString error;
+        QVERIFY2(MakeClip(longClip, {320, 240, 25, 60.0, true, 44100, 2}, &error),
+                 qPrintable(error));
+        f.addEntry(longClip, 60.0);
+        f.preferences.tempDir = f.app.filePath(QStringLiteral("work"));
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, f.job.get(), [&f, &watch] {
+            // The second run has said it encodes for the join and its
+            // position has moved on.
+            const QString log = f.logText();
+            const qsizetype told = log.lastIndexOf(QLatin1String("Join options: used"));
+            if (log.count(QLatin1String("Join options: used")) == 2 &&
+                QRegularExpression(QStringLiteral("Pos: +[1-9]")).match(log, told).hasMatch()) {
+                watch.stop();
+                f.job->stop();
+            }
+        });
+        watch.start(20);
+        runToEnd(f);
+
+        QCOMPARE(f.status(0), QStringLiteral("Waiting for joining"));
+        QCOMPARE(f.status(1), QStringLiteral("Stop"));
+        QCOMPARE(f.shown(), QStringList{QStringLiteral("Cancel|The Coversion is canceled.")});
+        QCOMPARE(f.commands.size(), 2);
+        QCOMPARE(Fixture::entriesOf(f.app.filePath(QStringLiteral("work"))), QStringList());
+        QVERIFY(!QFileInfo::exists(f.view.output));
         expectNoEncoderLeft(f);
     }
 

@@ -3,12 +3,16 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-ProgramRun RunProgram(const QString& program, const QStringList& args, int parts) {
+ProgramRun RunProgram(const QString& program, const QStringList& args, int parts,
+                      const QStringList& environment) {
     QProcess process;
-    if (parts > 0) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("CORVANE_ENCODER_PARTS"), QString::number(parts));
-        process.setProcessEnvironment(environment);
+    if (parts > 0 || !environment.isEmpty()) {
+        QProcessEnvironment added = QProcessEnvironment::systemEnvironment();
+        if (parts > 0)
+            added.insert(QStringLiteral("CORVANE_ENCODER_PARTS"), QString::number(parts));
+        for (const QString& entry : environment)
+            added.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(added);
     }
     process.start(program, args);
     // Generous: a loaded machine may take many times longer than an idle one.

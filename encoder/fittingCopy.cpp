@@ -1,0 +1,49 @@
+#include "encoder/fittingCopy.h"
+
+#include "encoder/filterGraph.h"
+
+#include <cmath>
+
+namespace encoder {
+
+bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan,
+                           const InputFacts& input) {
+    // Only the conversion pass's own command: one input, MP3 as it writes it.
+    const bool conversion = options.inputs.size() == 1 && options.videoMode == VideoMode::Lavc &&
+                            options.audioMode == AudioMode::Mp3Lame && !options.lameOptsGiven &&
+                            !options.channels && !options.sampleRate &&
+                            (!options.lavcOptsGiven || options.markPicture);
+    if (!conversion || plan.pieceFrames.size() != 1 || plan.videoEncoder != "mpeg4")
+        return false;
+    if (options.markPicture && input.pictureMark != plan.pictureMark)
+        return false;
+    const Rate& rate = plan.frameRate;
+    return input.formatName.rfind("avi", 0) == 0 && input.videoCodec == "mpeg4" &&
+           !input.reordersFrames && input.width == plan.width && input.height == plan.height &&
+           input.frameRate.num * rate.den == rate.num * input.frameRate.den &&
+           input.sarNum == input.sarDen && input.rotation == 0 && !input.interlaced() &&
+           input.formatStart == 0 && std::abs(input.videoStart) < 0.5 / rate.value() &&
+           input.videoPackets == plan.pieceFrames.front() && input.timedPictureSpan < 0 &&
+           EveryFrameAPacket(input) && input.hasAudio && input.audioCodec == "mp3";
+}
+
+std::vector<std::string> FittingCopyRun(const FfmpegPlan& plan, const InputFacts& input,
+                                        const std::string& output) {
+    std::vector<std::string> args = QuietRun(true);
+    args.insert(args.end(), {"-i", FileUrl(input.path)});
+    // The sound goes through the same chain as in any conversion: held to
+    // the picture's length and started where the encoder's delay ends.
+    const std::string sound =
+        SoundChain(plan, input, 0, plan.pieceFrames.front()) + SoundTail(plan) + "[aout]";
+    args.insert(args.end(),
+                {"-filter_complex", sound, "-map", "0:v:0", "-map", "[aout]", "-c:v", "copy"});
+    args.insert(args.end(), plan.audioArgs.begin(), plan.audioArgs.end());
+    args.insert(args.end(), plan.markArgs.begin(), plan.markArgs.end());
+    const std::vector<std::string> out = OutputArgs("avi", output);
+    args.insert(args.end(), out.begin(), out.end());
+    // Decoded to nothing, so that damage in the copied picture is reported.
+    args.insert(args.end(), {"-map", "0:v:0", "-f", "null", "-"});
+    return args;
+}
+
+} // namespace encoder

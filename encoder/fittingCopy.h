@@ -1,0 +1,30 @@
+#pragma once
+
+#include "encoder/ffmpegCommand.h"
+#include "encoder/probe.h"
+
+#include <string>
+#include <vector>
+
+namespace encoder {
+
+// A conversion whose input already is what the intermediate would be copies
+// its picture instead of encoding it: the requested frame size at the output rate,
+// constant, square pixels, upright, progressive, MPEG-4 part 2 without
+// B-frames in AVI, with MP3 sound, its picture from time 0 with a packet for
+// every frame. A conversion told its join's settings (plan.markPicture's
+// mark) copies only an input that carries that mark, since nothing else
+// says a foreign file's picture was encoded with them; any other input is
+// encoded with the join's settings, which the join then copies.
+bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan,
+                           const InputFacts& input);
+
+// The run that copies such an input's picture into the intermediate and
+// encodes its sound as every conversion does (held to the picture's length,
+// so the intermediate stays time-exact); it also decodes the picture to
+// nothing, so that damage in it is reported as in an encoding run, and
+// writes the mark the plan writes.
+std::vector<std::string> FittingCopyRun(const FfmpegPlan& plan, const InputFacts& input,
+                                        const std::string& output);
+
+} // namespace encoder

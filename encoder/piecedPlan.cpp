@@ -1,0 +1,105 @@
+#include "encoder/piecedPlan.h"
+
+#include "encoder/filterGraph.h"
+#include "encoder/joinHint.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace encoder {
+
+namespace {
+
+bool SameRate(const Rate& a, const Rate& b) {
+    return a.num * b.den == b.num * a.den;
+}
+
+// The concat demuxer would otherwise take a file's longest stream as its
+// length (an intermediate's sound ends a little after its picture), and
+// the next piece would start late.
+std::string ListEntry(const std::string& path, long frames, const Rate& rate) {
+    char duration[64];
+    std::snprintf(duration, sizeof duration, "%.6f", double(frames) / rate.value());
+    return ConcatListEntry(path) + "duration " + duration + "\n";
+}
+
+// Containers into which pictures copied from AVI pieces were shown to join
+// frame for frame. MPEG program streams keep their one-run rule (see PartsFor).
+bool TakesCopiedPieces(const Container& container) {
+    for (const char* muxer : {"avi", "asf", "flv", "mp4", "mov"})
+        if (container.muxer == muxer)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<bool> CopyablePictures(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs) {
+    std::vector<bool> copied(inputs.size(), false);
+    if (plan.pictureMark.empty() || plan.pieceFrames.size() != inputs.size() ||
+        !TakesCopiedPieces(plan.container) || !CopiesAcrossPieces(plan.videoEncoder))
+        return copied;
+    const std::string whole =
+        "scale=" + std::to_string(plan.width) + ":" + std::to_string(plan.height) + ",";
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const InputFacts& input = inputs[i];
+        const double frame = 1.0 / plan.frameRate.value();
+        copied[i] =
+            input.pictureMark == plan.pictureMark && input.formatName.rfind("avi", 0) == 0 &&
+            input.videoCodec == ProbedCodecName(plan.videoEncoder) && input.width == plan.width &&
+            input.height == plan.height && SameRate(input.frameRate, plan.frameRate) &&
+            input.videoPackets == plan.pieceFrames[i] && input.timedPictureSpan < 0 &&
+            EveryFrameAPacket(input) && input.formatStart == 0 &&
+            std::abs(input.videoStart) < frame / 2 && !input.interlaced() && input.rotation == 0 &&
+            !input.reordersFrames && FitChain(plan, input) == whole;
+    }
+    return copied;
+}
+
+std::size_t EncodedStretches(const std::vector<bool>& copied) {
+    std::size_t stretches = 0;
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        if (!copied[i] && (i == 0 || copied[i - 1]))
+            ++stretches;
+    return stretches;
+}
+
+PartedPlan BuildPiecedPlan(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs,
+                           const std::vector<bool>& copied, const std::string& output,
+                           const std::vector<std::string>& stretchPaths,
+                           const std::string& soundPath, const std::string& listPath,
+                           const std::string& currentFolder) {
+    PartedPlan pieced;
+    // Encoded as the copied pieces were: each keeps to the bit rate on its own.
+    FfmpegPlan piecePlan = plan;
+    // In AVI like the copied pieces, so every picture the assembly reads is alike.
+    piecePlan.container = Container{"avi", "AVI"};
+    const std::vector<std::string> rate = PieceRateArgs(plan);
+    piecePlan.videoArgs.insert(piecePlan.videoArgs.end(), rate.begin(), rate.end());
+    long pieceStart = 0;
+    std::size_t stretch = 0;
+    for (std::size_t i = 0; i < inputs.size();) {
+        if (copied[i]) {
+            const std::string& path = inputs[i].path;
+            pieced.partList += ListEntry(path.front() == '/' ? path : currentFolder + "/" + path,
+                                         plan.pieceFrames[i], plan.frameRate);
+            pieceStart += plan.pieceFrames[i];
+            ++i;
+            continue;
+        }
+        // Pieces next to each other that are not copied are encoded in one run.
+        long stretchEnd = pieceStart;
+        while (i < inputs.size() && !copied[i])
+            stretchEnd += plan.pieceFrames[i++];
+        const std::string& path = stretchPaths[stretch++];
+        pieced.runs.push_back(PictureRun(piecePlan, inputs, pieceStart, stretchEnd, path));
+        pieced.partList += ListEntry(path, stretchEnd - pieceStart, plan.frameRate);
+        pieceStart = stretchEnd;
+    }
+    // With every picture copied, the sound tells how far the job has come.
+    pieced.runs.push_back(SoundRun(plan, inputs, soundPath, pieced.runs.empty()));
+    pieced.assembly = AssemblyRun(plan, listPath, soundPath, output);
+    return pieced;
+}
+
+} // namespace encoder

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "encoder/ffmpegCommand.h"
+#include "encoder/partedPlan.h"
+#include "encoder/probe.h"
+
+#include <string>
+#include <vector>
+
+namespace encoder {
+
+// A join whose inputs are intermediates encoded for it (see joinHint.h)
+// copies their pictures instead of encoding them again. Each piece stays a
+// whole number of frames and starts on a key frame, so the pieces follow one
+// another by stream copy; the sound is encoded whole, as in parts.
+
+// Which inputs' pictures the join can copy: the input carries the plan's own
+// mark (encoded with these very settings), holds exactly the frames the
+// join makes of it, from time 0, at the output's size and rate, and nothing
+// in the join would change its picture. Only into AVI, ASF/WMV, FLV, MP4 and
+// QuickTime, where copied pieces are shown to play as one.
+std::vector<bool> CopyablePictures(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs);
+
+// How many runs must encode pictures when the pieces marked in `copied` are
+// copied: one for each stretch of pieces next to each other that are not.
+std::size_t EncodedStretches(const std::vector<bool>& copied);
+
+// The join with the pieces marked in `copied` copied: each stretch of other
+// pieces is encoded into stretchPaths[k] (as many as EncodedStretches; in
+// AVI, as the copied pieces are), all
+// the sound into `soundPath`, and the assembly copies the pictures in order,
+// as the list it reads from `listPath` (in partList) names them, with the
+// sound into `output`. `currentFolder` completes relative input paths. Pure.
+PartedPlan BuildPiecedPlan(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs,
+                           const std::vector<bool>& copied, const std::string& output,
+                           const std::vector<std::string>& stretchPaths,
+                           const std::string& soundPath, const std::string& listPath,
+                           const std::string& currentFolder);
+
+} // namespace encoder

@@ -1,0 +1,431 @@
+// Encoding each picture once, as plans: when a conversion takes its join's
+// options, what the join copies and what it still encodes, and when a
+// conversion copies its input. Nothing is run.
+
+#include "encoder/ffmpegCommand.h"
+#include "encoder/fittingCopy.h"
+#include "encoder/joinHint.h"
+#include "encoder/options.h"
+#include "encoder/piecedPlan.h"
+#include "encoder/probe.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace encoder;
+
+namespace {
+
+std::vector<std::string> Args(const QString& line) {
+    std::vector<std::string> args;
+    for (const QString& piece : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        args.push_back(piece.toStdString());
+    return args;
+}
+
+QString Joined(const std::vector<std::string>& args) {
+    QStringList list;
+    for (const std::string& arg : args)
+        list << QString::fromStdString(arg);
+    return list.join(QLatin1Char(' '));
+}
+
+const QString kConversion =
+    QStringLiteral("/in/clip.mp4 -o /t/0.avi -oac mp3lame -ovc lavc -ofps 30 -vf scale=640:480");
+// The option string Corvane builds for the AVI profile.
+const QString kJoinOptions = QStringLiteral(
+    " -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=1200:mbd=2:autoaspect -oac mp3lame -lameopts "
+    "vbr=2:q=6 -channels 2 -vf scale=640:480 -srate 44100");
+
+// An intermediate as the probe describes it: 640x480 MPEG-4 at 30 fps in
+// AVI with MP3 sound, `seconds` long, from time 0.
+InputFacts Intermediate(const std::string& path, double seconds) {
+    InputFacts input;
+    input.path = path;
+    input.formatName = "avi";
+    input.hasVideo = true;
+    input.videoCodec = "mpeg4";
+    input.width = 640;
+    input.height = 480;
+    input.frameRate = Rate{30, 1};
+    input.videoTimeBase = Rate{1, 30};
+    input.videoStart = 0;
+    input.videoPackets = std::lround(seconds * 30);
+    input.videoDuration = double(input.videoPackets) / 30;
+    input.fieldOrder = "progressive";
+    input.hasAudio = true;
+    input.audioCodec = "mp3";
+    input.sampleRate = 44100;
+    input.channels = 2;
+    return input;
+}
+
+std::vector<InputFacts> Intermediates(int count) {
+    std::vector<InputFacts> inputs;
+    for (int i = 0; i < count; ++i)
+        inputs.push_back(Intermediate("/t/" + std::to_string(i) + ".avi", 1.0 + 0.5 * i));
+    return inputs;
+}
+
+FfmpegPlan JoinPlan(const QString& options, const std::vector<InputFacts>& inputs,
+                    const QString& output = QStringLiteral("/out/all.avi")) {
+    QString line;
+    for (const InputFacts& input : inputs)
+        line += QString::fromStdString(input.path) + QLatin1Char(' ');
+    return BuildFfmpegPlan(ParseArguments(Args(line + QStringLiteral("-o ") + output + options)),
+                           inputs);
+}
+
+QList<bool> Listed(const std::vector<bool>& flags) {
+    return QList<bool>(flags.begin(), flags.end());
+}
+
+} // namespace
+
+class TestJoinHint final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void conversionTakesOnlyAHintItCanServe_data();
+    void conversionTakesOnlyAHintItCanServe();
+    void joinCopiesOnlyPicturesMadeForIt_data();
+    void joinCopiesOnlyPicturesMadeForIt();
+    void piecedJoinEncodesTheRestAndAllTheSound();
+    void inputThatFitsIsCopied_data();
+    void inputThatFitsIsCopied();
+};
+
+void TestJoinHint::conversionTakesOnlyAHintItCanServe_data() {
+    QTest::addColumn<QString>("conversion");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("codec"); // empty: the hint is not used
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("the AVI profile") << kConversion << kJoinOptions << "mpeg4"
+                                     << "";
+    QTest::newRow("WMV without a frame size: the join takes the intermediates'")
+        << kConversion
+        << " -ovc lavc -lavcopts vcodec=wmv2:vbitrate=800:aspect=4/3 -oac lavc -lavcopts "
+           "acodec=wmav2:abitrate=128"
+        << "wmv2"
+        << "";
+    QTest::newRow("MS MPEG-4 V2 at the same rate")
+        << kConversion << " -ovc lavc -lavcopts vcodec=msmpeg4v2:vbitrate=4000 -ofps 30 -oac pcm"
+        << "msmpeg4v2"
+        << "";
+    QTest::newRow("MPEG-2 never says it has no reordered frames")
+        << kConversion << " -ovc lavc -lavcopts vcodec=mpeg2video:vbitrate=4000 -oac lavc"
+        << ""
+        << "cannot be copied";
+    QTest::newRow("H.264 reorders its frames")
+        << kConversion << " -ovc lavc -lavcopts vcodec=h264:vbitrate=1200 -oac mp3lame"
+        << ""
+        << "cannot be copied";
+    QTest::newRow("another frame size")
+        << kConversion
+        << QString(kJoinOptions).replace(QLatin1String("640:480"), QLatin1String("320:240")) << ""
+        << "another frame size";
+    QTest::newRow("another frame rate")
+        << kConversion << kJoinOptions + QStringLiteral(" -ofps 25") << ""
+        << "another frame rate";
+    QTest::newRow("a copied picture") << kConversion << " -ovc copy -oac mp3lame"
+                                      << ""
+                                      << "settings of its own";
+    QTest::newRow("no -lavcopts") << kConversion << " -ovc lavc -oac mp3lame"
+                                  << ""
+                                  << "settings of its own";
+    QTest::newRow("empty") << kConversion << ""
+                           << ""
+                           << "settings of its own";
+    QTest::newRow("a malformed value")
+        << kConversion << " -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=fast -oac mp3lame"
+        << ""
+        << "do not parse";
+    QTest::newRow("an unknown option")
+        << kConversion << " -ovc lavc -lavcopts vcodec=mpeg4 -oac mp3lame -fast"
+        << ""
+        << "do not parse";
+    QTest::newRow("a stray word") << kConversion
+                                  << " -ovc lavc -lavcopts vcodec=mpeg4 -oac mp3lame stray.avi"
+                                  << ""
+                                  << "settings of its own";
+    QTest::newRow("a join run is told it")
+        << "/t/0.avi /t/1.avi -o /out/all.avi" + kJoinOptions << kJoinOptions << ""
+        << "not a conversion";
+}
+
+void TestJoinHint::conversionTakesOnlyAHintItCanServe() {
+    QFETCH(QString, conversion);
+    QFETCH(QString, hint);
+    QFETCH(QString, codec);
+    QFETCH(QString, reason);
+    const EncoderOptions options = ParseArguments(Args(conversion));
+    std::string whyNot;
+    const std::optional<EncoderOptions> hinted =
+        HintedConversion(options, hint.toStdString(), &whyNot);
+    QCOMPARE(hinted.has_value(), !codec.isEmpty());
+    if (!hinted) {
+        QVERIFY2(QString::fromStdString(whyNot).contains(reason), whyNot.c_str());
+        return;
+    }
+    const std::vector<InputFacts> source{Intermediate("/in/clip.mp4", 2.0)};
+    const FfmpegPlan plain = BuildFfmpegPlan(options, source);
+    const FfmpegPlan made = BuildFfmpegPlan(*hinted, source);
+    QCOMPARE(QString::fromStdString(made.videoEncoder), codec);
+
+    // The join of intermediates made so finds its own mark on them.
+    std::vector<InputFacts> inputs = Intermediates(2);
+    const FfmpegPlan join = JoinPlan(hint + (hint.contains(QLatin1String("-vf"))
+                                                 ? QString()
+                                                 : QStringLiteral(" -vf scale=640:480")),
+                                     inputs);
+    QVERIFY(!join.pictureMark.empty());
+    QCOMPARE(QString::fromStdString(made.pictureMark), QString::fromStdString(join.pictureMark));
+    const QString args = Joined(made.args);
+    QVERIFY2(args.contains(QStringLiteral("-metadata ISBJ=") +
+                           QString::fromStdString(join.pictureMark) + QLatin1Char(' ')),
+             qPrintable(args));
+    // The join's picture settings, each piece kept to the bit rate; the sound
+    // as every intermediate has it.
+    QVERIFY2(args.contains(Joined(join.videoArgs)), qPrintable(args));
+    QVERIFY2(args.contains(QLatin1String("-bt ")) == (join.videoKbps > 0), qPrintable(args));
+    QCOMPARE(Joined(made.audioArgs), Joined(plain.audioArgs));
+    // Without the hint the conversion writes today's intermediate, unmarked.
+    QVERIFY(plain.pictureMark.empty());
+    QVERIFY(!Joined(plain.args).contains(QLatin1String("-metadata")));
+    QVERIFY(Joined(plain.videoArgs).contains(QLatin1String("-q:v 4")));
+}
+
+void TestJoinHint::joinCopiesOnlyPicturesMadeForIt_data() {
+    QTest::addColumn<QString>("change"); // what differs in the middle input
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QList<bool>>("copied");
+
+    const QList<bool> all{true, true, true};
+    const QList<bool> ends{true, false, true};
+    const QList<bool> none{false, false, false};
+    const QString avi = QStringLiteral("/out/all.avi");
+    QTest::newRow("all marked") << "" << kJoinOptions << avi << all;
+    QTest::newRow("no mark: an intermediate made without the hint")
+        << "no mark" << kJoinOptions << avi << ends;
+    QTest::newRow("marked for other settings") << "other mark" << kJoinOptions << avi << ends;
+    QTest::newRow("another frame size") << "size" << kJoinOptions << avi << ends;
+    QTest::newRow("another rate") << "rate" << kJoinOptions << avi << ends;
+    QTest::newRow("skips frames") << "skips" << kJoinOptions << avi << ends;
+    QTest::newRow("starts late") << "late" << kJoinOptions << avi << ends;
+    QTest::newRow("a frame without a packet") << "hole" << kJoinOptions << avi << ends;
+    QTest::newRow("interlaced") << "interlaced" << kJoinOptions << avi << ends;
+    QTest::newRow("B-frames") << "bframes" << kJoinOptions << avi << ends;
+    QTest::newRow("not AVI") << "mp4" << kJoinOptions << avi << ends;
+    QTest::newRow("into MP4") << ""
+                              << QString(kJoinOptions)
+                                     .replace(QLatin1String("-oac mp3lame -lameopts vbr=2:q=6"),
+                                              QLatin1String("-oac lavc -lavcopts acodec=aac"))
+                              << "/out/all.mp4" << all;
+    QTest::newRow("into WMV")
+        << ""
+        << " -ovc lavc -lavcopts vcodec=wmv2:vbitrate=800 -oac lavc -lavcopts acodec=wmav2"
+        << "/out/all.wmv" << all;
+    QTest::newRow("into an MPEG program stream")
+        << ""
+        << " -ovc lavc -lavcopts vcodec=mpeg1video:vbitrate=1150 -oac lavc -vf scale=640:480"
+        << "/out/all.mpg" << none;
+    QTest::newRow("MPEG-2 into AVI")
+        << ""
+        << " -ovc lavc -lavcopts vcodec=mpeg2video:vbitrate=4000 -oac lavc" << avi << none;
+    QTest::newRow("H.264") << ""
+                           << " -ovc lavc -lavcopts vcodec=h264:vbitrate=1200 -oac mp3lame" << avi
+                           << none;
+}
+
+void TestJoinHint::joinCopiesOnlyPicturesMadeForIt() {
+    QFETCH(QString, change);
+    QFETCH(QString, options);
+    QFETCH(QString, output);
+    QFETCH(QList<bool>, copied);
+    std::vector<InputFacts> inputs = Intermediates(3);
+    // Every input carries the mark of this very join, as a hinted conversion writes it.
+    const FfmpegPlan first = JoinPlan(options, inputs, output);
+    for (InputFacts& input : inputs) {
+        input.pictureMark = first.pictureMark;
+        input.videoCodec = ProbedCodecName(first.videoEncoder);
+    }
+    InputFacts& middle = inputs[1];
+    if (change == QLatin1String("no mark"))
+        middle.pictureMark.clear();
+    else if (change == QLatin1String("other mark"))
+        middle.pictureMark =
+            JoinPlan(QString(options).replace(QLatin1String("1200"), QLatin1String("800")), inputs,
+                     output)
+                .pictureMark;
+    else if (change == QLatin1String("size"))
+        middle.width = 320;
+    else if (change == QLatin1String("rate"))
+        middle.frameRate = Rate{25, 1};
+    else if (change == QLatin1String("skips"))
+        middle.timedPictureSpan = 2.0;
+    else if (change == QLatin1String("late"))
+        middle.videoStart = 0.5;
+    else if (change == QLatin1String("hole"))
+        middle.videoDuration += 1.0 / 30;
+    else if (change == QLatin1String("interlaced"))
+        middle.fieldOrder = "tt";
+    else if (change == QLatin1String("bframes"))
+        middle.reordersFrames = true;
+    else if (change == QLatin1String("mp4"))
+        middle.formatName = "mov,mp4,m4a,3gp,3g2,mj2";
+    const FfmpegPlan plan = JoinPlan(options, inputs, output);
+    QCOMPARE(Listed(CopyablePictures(plan, inputs)), copied);
+}
+
+void TestJoinHint::piecedJoinEncodesTheRestAndAllTheSound() {
+    std::vector<InputFacts> inputs = Intermediates(4);
+    const std::string mark = JoinPlan(kJoinOptions, inputs).pictureMark;
+    inputs[0].pictureMark = inputs[3].pictureMark = mark;
+    const FfmpegPlan plan = JoinPlan(kJoinOptions, inputs);
+    const std::vector<bool> copied = CopyablePictures(plan, inputs);
+    QCOMPARE(Listed(copied), (QList<bool>{true, false, false, true}));
+    QCOMPARE(EncodedStretches(copied), std::size_t(1));
+
+    const PartedPlan pieced =
+        BuildPiecedPlan(plan, inputs, copied, "/out/all.avi", {"/proc/self/fd/5"},
+                        "/proc/self/fd/6", "/proc/self/fd/7", "/work");
+    QCOMPARE(pieced.runs.size(), std::size_t(2));
+    // The two pieces between the copied ones, encoded in one run with the
+    // join's settings, from a key frame, each frame of them and no more.
+    const QString stretch = Joined(pieced.runs[0].args);
+    QVERIFY2(!stretch.contains(QLatin1String("/t/0.avi")) &&
+                 stretch.contains(QLatin1String("-i file:/t/1.avi")) &&
+                 stretch.contains(QLatin1String("-i file:/t/2.avi")) &&
+                 !stretch.contains(QLatin1String("/t/3.avi")),
+             qPrintable(stretch));
+    QVERIFY2(stretch.contains(Joined(plan.videoArgs) + QStringLiteral(" -bt 300000")),
+             qPrintable(stretch));
+    QVERIFY2(stretch.contains(QStringLiteral("end_frame=%1").arg(plan.pieceFrames[1])) &&
+                 stretch.contains(QStringLiteral("end_frame=%1").arg(plan.pieceFrames[2])),
+             qPrintable(stretch));
+    QVERIFY2(stretch.endsWith(QLatin1String("-f avi -y file:/proc/self/fd/5")),
+             qPrintable(stretch));
+    QCOMPARE(pieced.runs[0].seconds, double(plan.pieceFrames[1] + plan.pieceFrames[2]) / 30);
+    // All the sound, in one run, from every input.
+    const QString sound = Joined(pieced.runs[1].args);
+    for (const InputFacts& input : inputs)
+        QVERIFY2(sound.contains(QStringLiteral("-i file:") + QString::fromStdString(input.path)),
+                 qPrintable(sound));
+    QVERIFY2(sound.contains(Joined(plan.audioArgs)), qPrintable(sound));
+    // The pictures in order, each as long as its piece; the mark stays behind.
+    QCOMPARE(QString::fromStdString(pieced.partList),
+             QStringLiteral("file 'file:/t/0.avi'\nduration 1.000000\n"
+                            "file 'file:/proc/self/fd/5'\nduration 3.500000\n"
+                            "file 'file:/t/3.avi'\nduration 2.500000\n"));
+    const QString assembly = Joined(pieced.assembly);
+    QVERIFY2(assembly.contains(QLatin1String("-map 0:v:0 -map 1:a:0 -c copy -metadata subject= ")),
+             qPrintable(assembly));
+    QVERIFY2(assembly.endsWith(QLatin1String("-f avi -y file:/out/all.avi")), qPrintable(assembly));
+
+    // Every picture copied: only the sound is encoded, and it tells the position.
+    for (InputFacts& input : inputs)
+        input.pictureMark = mark;
+    const std::vector<bool> allCopied = CopyablePictures(plan, inputs);
+    QCOMPARE(EncodedStretches(allCopied), std::size_t(0));
+    const PartedPlan soundOnly =
+        BuildPiecedPlan(plan, inputs, allCopied, "/out/all.avi", {}, "/s", "/l", "/work");
+    QCOMPARE(soundOnly.runs.size(), std::size_t(1));
+    QVERIFY(Joined(soundOnly.runs[0].args).contains(QLatin1String("-progress pipe:1")));
+    QCOMPARE(soundOnly.runs[0].seconds, plan.totalSeconds);
+}
+
+void TestJoinHint::inputThatFitsIsCopied_data() {
+    QTest::addColumn<QString>("change"); // what differs from an input that fits
+    QTest::addColumn<bool>("hinted");
+    QTest::addColumn<bool>("copied");
+
+    QTest::newRow("fits") << "" << false << true;
+    QTest::newRow("fits, with the hint and its mark") << "" << true << true;
+    QTest::newRow("fits, with the hint but no mark") << "no mark" << true << false;
+    QTest::newRow("B-frames") << "bframes" << false << false;
+    QTest::newRow("another size") << "size" << false << false;
+    QTest::newRow("25 fps") << "rate" << false << false;
+    QTest::newRow("anamorphic") << "sar" << false << false;
+    QTest::newRow("turned") << "turned" << false << false;
+    QTest::newRow("interlaced") << "interlaced" << false << false;
+    QTest::newRow("skips frames") << "skips" << false << false;
+    QTest::newRow("starts late") << "late" << false << false;
+    QTest::newRow("a frame without a packet, as ffmpeg's MP3 AVIs have")
+        << "hole" << false << false;
+    QTest::newRow("H.264") << "h264" << false << false;
+    QTest::newRow("MPEG-4 in MP4") << "mp4" << false << false;
+    QTest::newRow("AAC sound") << "aac" << false << false;
+    QTest::newRow("no sound") << "silent" << false << false;
+}
+
+void TestJoinHint::inputThatFitsIsCopied() {
+    QFETCH(QString, change);
+    QFETCH(bool, hinted);
+    QFETCH(bool, copied);
+    EncoderOptions options = ParseArguments(Args(kConversion));
+    if (hinted)
+        options = *HintedConversion(options, kJoinOptions.toStdString());
+    InputFacts input = Intermediate("/in/clip.avi", 2.0);
+    input.pictureMark = BuildFfmpegPlan(options, {input}).pictureMark;
+    if (change == QLatin1String("no mark"))
+        input.pictureMark.clear();
+    else if (change == QLatin1String("bframes"))
+        input.reordersFrames = true;
+    else if (change == QLatin1String("size"))
+        input.height = 360;
+    else if (change == QLatin1String("rate"))
+        input.frameRate = Rate{25, 1};
+    else if (change == QLatin1String("sar"))
+        input.sarNum = 4, input.sarDen = 3;
+    else if (change == QLatin1String("turned"))
+        input.rotation = 90;
+    else if (change == QLatin1String("interlaced"))
+        input.fieldOrder = "bb";
+    else if (change == QLatin1String("skips"))
+        input.timedPictureSpan = 2.5;
+    else if (change == QLatin1String("late"))
+        input.videoStart = 0.2;
+    else if (change == QLatin1String("hole"))
+        input.videoDuration += 1.0 / 30;
+    else if (change == QLatin1String("h264"))
+        input.videoCodec = "h264";
+    else if (change == QLatin1String("mp4"))
+        input.formatName = "mov,mp4,m4a,3gp,3g2,mj2";
+    else if (change == QLatin1String("aac"))
+        input.audioCodec = "aac";
+    else if (change == QLatin1String("silent"))
+        input.hasAudio = false;
+    const FfmpegPlan plan = BuildFfmpegPlan(options, {input});
+    QCOMPARE(InputFitsIntermediate(options, plan, input), copied);
+    if (!copied)
+        return;
+    // The picture copied and decoded to nothing so that damage still shows;
+    // the sound held to the picture's 60 frames (2 s) as in any conversion;
+    // with the hint the copy keeps the mark.
+    const QString run = Joined(FittingCopyRun(plan, input, "/t/0.avi"));
+    QVERIFY2(
+        run.contains(QLatin1String("-map 0:v:0 -map [aout] -c:v copy ") + Joined(plan.audioArgs)),
+        qPrintable(run));
+    QVERIFY2(run.contains(QLatin1String("atrim=end_sample=88200,atrim=start_sample=1105[aout]")),
+             qPrintable(run));
+    QVERIFY2(run.contains(QLatin1String("-f avi -y file:/t/0.avi -map 0:v:0 -f null -")),
+             qPrintable(run));
+    QCOMPARE(
+        run.contains(QStringLiteral("-metadata ISBJ=") + QString::fromStdString(plan.pictureMark)),
+        hinted);
+
+    // A join's own command, or a conversion told how to write its sound, encodes.
+    const QStringList others{QStringLiteral("/in/clip.avi -o /t/0.avi") + kJoinOptions,
+                             kConversion + QStringLiteral(" -srate 48000")};
+    for (const QString& other : others) {
+        const EncoderOptions encodes = ParseArguments(Args(other));
+        QVERIFY(!InputFitsIntermediate(encodes, BuildFfmpegPlan(encodes, {input}), input));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestJoinHint)
+#include "test_joinHint.moc"
