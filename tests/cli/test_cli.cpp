@@ -118,6 +118,14 @@ class TestCli final : public QObject {
             process.setWorkingDirectory(app.path());
         }
 
+        // The job log goes into a cache folder of the test's own.
+        void keepLogsInOwnCache(QProcess& process) const {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                               app.filePath(QStringLiteral("cache")));
+            process.setProcessEnvironment(environment);
+        }
+
         CliResult finish(QProcess& process, int timeoutMs) const {
             QSignalSpy finished(&process, &QProcess::finished);
             if (process.state() != QProcess::NotRunning && finished.isEmpty())
@@ -173,14 +181,10 @@ private slots:
             f.app.writeFile(QStringLiteral("Preferences.ini"), preferences);
         const QDateTime written = QFileInfo(preferencesPath).lastModified();
 
-        // The job log goes into a cache folder of the test's own.
         QProcess process;
         f.setUp(process,
                 QStringList{"--profile", "AVI - MPEG-4 and MP3", "-o", "out/joined"} + clips);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"),
-                           f.app.filePath(QStringLiteral("cache")));
-        process.setProcessEnvironment(environment);
+        f.keepLogsInOwnCache(process);
         process.start();
         const CliResult r = f.finish(process, 120000);
         QVERIFY2(r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(describe(r)));
@@ -424,10 +428,7 @@ private slots:
         QProcess process;
         f.setUp(process, QStringList{"--temp", f.app.filePath(QStringLiteral("work")), "-o",
                                      "out/joined.avi", good, cut});
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"),
-                           f.app.filePath(QStringLiteral("cache")));
-        process.setProcessEnvironment(environment);
+        f.keepLogsInOwnCache(process);
         process.start();
         const CliResult r = f.finish(process, 120000);
         QVERIFY2(r.status == QProcess::NormalExit && r.exitCode == 1, qPrintable(describe(r)));

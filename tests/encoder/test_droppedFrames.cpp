@@ -119,27 +119,6 @@ QString Misplaced(const QList<Picture>& output, const QList<Picture>& source) {
     return wrong.join(QStringLiteral(", "));
 }
 
-// The pictures a run's filters give, one checksum per frame: the run's own
-// arguments up to its encoders, written as ffmpeg's frame checksums instead.
-QStringList PictureChecksums(const std::vector<std::string>& args) {
-    QStringList ffmpegArgs;
-    for (std::size_t i = 0; i < args.size() && args[i] != "-c:v"; ++i) {
-        if (args[i] == "-progress" || args[i] == "-stats_period")
-            ++i;
-        else
-            ffmpegArgs << QString::fromStdString(args[i]);
-    }
-    ffmpegArgs << QStringLiteral("-f") << QStringLiteral("framemd5") << QStringLiteral("-");
-    const ProgramRun run = RunProgram(QStringLiteral("ffmpeg"), ffmpegArgs);
-    if (!run.ok)
-        return {QStringLiteral("ffmpeg failed: ") + QString::fromUtf8(run.error)};
-    QStringList checksums;
-    for (const QByteArray& line : run.output.split('\n'))
-        if (line.startsWith("0,")) // the picture is the first stream
-            checksums << QString::fromLatin1(line.split(',').last().trimmed());
-    return checksums;
-}
-
 const QString kConversion = QStringLiteral("-oac mp3lame -ovc lavc -ofps 30 -vf scale=320:240");
 const QString kJoin = QStringLiteral("-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=1500:autoaspect "
                                      "-oac mp3lame -lameopts vbr=2:q=6 -srate 44100 -ofps 30");
@@ -266,13 +245,13 @@ void TestDroppedFrames::partsFitTogetherFrameForFrame() {
                                         std::vector<std::string>(std::size_t(count), "/out/part"),
                                         "/out/sound", "/out/list");
     };
-    const QStringList whole = PictureChecksums(cut(1).runs.front().args);
+    const QStringList whole = PlannedPictureChecksums(cut(1).runs.front().args);
     QVERIFY2(qAbs(whole.size() - 180) <= 1, qPrintable(whole.join(QLatin1Char('\n')).left(2000)));
     const encoder::PartedPlan parted = cut(3);
     QCOMPARE(parted.parts(), std::size_t(3));
     QStringList pieced;
     for (std::size_t part = 0; part < parted.parts(); ++part)
-        pieced += PictureChecksums(parted.runs[part].args);
+        pieced += PlannedPictureChecksums(parted.runs[part].args);
     QCOMPARE(pieced, whole);
 }
 

@@ -178,19 +178,6 @@ const QString kHintedJoin =
     QStringLiteral("-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=800:mbd=2:autoaspect -oac mp3lame "
                    "-lameopts vbr=2:q=6 -srate 44100 -vf scale=160:120");
 
-// One checksum per packet of the picture, as stored (nothing decoded).
-QStringList PacketChecksums(const QString& path) {
-    const ProgramRun run =
-        Ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
-                QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"),
-                QStringLiteral("framemd5"), QStringLiteral("-")});
-    QStringList checksums;
-    for (const QByteArray& line : run.output.split('\n'))
-        if (line.startsWith("0,"))
-            checksums << QString::fromLatin1(line.split(',').last().trimmed());
-    return checksums;
-}
-
 } // namespace
 
 class TestEncoderFidelity final : public QObject {

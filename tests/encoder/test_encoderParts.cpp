@@ -14,22 +14,17 @@
 #include "encoder/soundTiming.h"
 #include "encoder/statusLine.h"
 
+#include "tests/support/programRun.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 using namespace encoder;
 
 namespace {
-
-std::vector<std::string> Args(const QString& line) {
-    std::vector<std::string> args;
-    for (const QString& piece : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        args.push_back(piece.toStdString());
-    return args;
-}
 
 QString Text(const std::optional<std::string>& value) {
     return value ? QString::fromStdString(*value) : QStringLiteral("-");
@@ -168,7 +163,7 @@ void TestEncoderParts::parsesCommandLines() {
     QFETCH(qlonglong, width);
     QFETCH(bool, intermediate);
 
-    const EncoderOptions options = ParseArguments(Args(line));
+    const EncoderOptions options = ParseArguments(SplitArgs(line));
     QVERIFY(!options.inputs.empty());
     QVERIFY(!options.output.empty());
     QCOMPARE(Text(options.videoCodec), videoCodec);
@@ -223,7 +218,7 @@ void TestEncoderParts::refusesBadCommandLines() {
     QFETCH(QString, line);
     QFETCH(QString, message);
     try {
-        ParseArguments(Args(line));
+        ParseArguments(SplitArgs(line));
         QFAIL("accepted");
     } catch (const Failure& failure) {
         QCOMPARE(QString::fromUtf8(failure.what()), message);
@@ -374,8 +369,8 @@ void TestEncoderParts::picturesAreMadeWholeUprightAndFitted() {
     inputs[1].rotation = 90;
     inputs[1].fieldOrder = "progressive";
     const EncoderOptions options =
-        ParseArguments(Args(QStringLiteral("a b c -o /out/j.avi -oac pcm -ovc lavc -lavcopts "
-                                           "vcodec=mpeg4:autoaspect -vf scale=640:480")));
+        ParseArguments(SplitArgs(QStringLiteral("a b c -o /out/j.avi -oac pcm -ovc lavc -lavcopts "
+                                                "vcodec=mpeg4:autoaspect -vf scale=640:480")));
     const FfmpegPlan plan = BuildFfmpegPlan(options, inputs);
     const QString args = Joined(plan.args);
     QVERIFY2(args.contains(
@@ -429,7 +424,7 @@ void TestEncoderParts::soundStartsWhereTheEncoderDelayEnds() {
     for (InputFacts& input : inputs)
         input.sampleRate = sourceRate;
     const EncoderOptions options =
-        ParseArguments(Args(QStringLiteral("a b -o /out/j.avi -ovc lavc ") + audio));
+        ParseArguments(SplitArgs(QStringLiteral("a b -o /out/j.avi -ovc lavc ") + audio));
     const FfmpegPlan plan = BuildFfmpegPlan(options, inputs);
     QCOMPARE(plan.sampleRate, rate);
     const QString args = Joined(plan.args);
@@ -593,7 +588,7 @@ void TestEncoderParts::copiedVideoJoinsThroughAFileList() {
     // relative names would count from the list's own folder, and whose quotes
     // must survive a name like "Bob's clip.avi".
     const EncoderOptions options = ParseArguments(
-        Args(QStringLiteral("in/Bob's clip.avi /v/b.avi -o /out/j.avi -ovc copy -oac pcm")));
+        SplitArgs(QStringLiteral("in/Bob's clip.avi /v/b.avi -o /out/j.avi -ovc copy -oac pcm")));
     std::vector<InputFacts> inputs(2);
     inputs[0].path = "in/Bob's clip.avi";
     inputs[1].path = "/v/b.avi";
@@ -622,7 +617,7 @@ void TestEncoderParts::copiedVideoJoinsThroughAFileList() {
 void TestEncoderParts::copiedSoundKeepsThePictureShape() {
     // With the sound copied one chain fits every picture, as the first asks.
     const EncoderOptions options = ParseArguments(
-        Args(QStringLiteral("a b -o /out/j.avi -ovc lavc -oac copy -vf scale=640:480")));
+        SplitArgs(QStringLiteral("a b -o /out/j.avi -ovc lavc -oac copy -vf scale=640:480")));
     std::vector<InputFacts> inputs = Inputs({1.0, 1.0});
     inputs[0].width = 1280;
     inputs[0].height = 720;
@@ -664,7 +659,7 @@ void TestEncoderParts::partsForAJob() {
     QFETCH(int, processors);
     QFETCH(int, forced);
     QFETCH(int, parts);
-    const EncoderOptions parsed = ParseArguments(Args(
+    const EncoderOptions parsed = ParseArguments(SplitArgs(
         QStringLiteral("a b ") + options +
         (options.contains(QLatin1String("-o ")) ? QString() : QStringLiteral(" -o /out/j.avi"))));
     const std::vector<InputFacts> inputs = Inputs({seconds, seconds});
@@ -676,9 +671,9 @@ void TestEncoderParts::partsCutThePictureAndKeepTheSoundWhole() {
     // Three inputs of 300, 300 and 301 frames, the middle one silent, in two
     // parts: the cut at frame 450 falls at 5 s into the middle input, which
     // the second part enters at 3 s (90 frames) rather than decode from its start.
-    const EncoderOptions options = ParseArguments(
-        Args(QStringLiteral("a b c -o /out/j.avi -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=1000 "
-                            "-oac mp3lame -lameopts vbr=2:q=6")));
+    const EncoderOptions options = ParseArguments(SplitArgs(
+        QStringLiteral("a b c -o /out/j.avi -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=1000 "
+                       "-oac mp3lame -lameopts vbr=2:q=6")));
     const std::vector<InputFacts> inputs = Inputs({10.0, 10.0, 301 / 30.0}, {true, false, true});
     const FfmpegPlan plan = BuildFfmpegPlan(options, inputs);
     const PartedPlan parted =
@@ -765,7 +760,7 @@ void TestEncoderParts::cutsStayOutOfInputsThatCannotBeEntered() {
     QFETCH(int, asked);
     QFETCH(QList<double>, partSeconds);
     const EncoderOptions options = ParseArguments(
-        Args(QStringLiteral("a -o /out/j.avi -ovc lavc -lavcopts vcodec=mpeg4 -oac pcm")));
+        SplitArgs(QStringLiteral("a -o /out/j.avi -ovc lavc -lavcopts vcodec=mpeg4 -oac pcm")));
     std::vector<InputFacts> inputs = Inputs(seconds);
     for (InputFacts& input : inputs) {
         input.formatName = container.toStdString();

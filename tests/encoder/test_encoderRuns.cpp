@@ -11,12 +11,14 @@
 #include "tests/support/testAppDir.h"
 #include "tests/support/testMedia.h"
 
+#include "tests/support/programRun.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 #include <csignal>
@@ -703,29 +705,6 @@ void TestEncoderRuns::shippedProfilesWriteTheirContainer() {
     }
 }
 
-// The pictures a run's filters give, one checksum per frame: the run's own
-// arguments up to its encoders, written as ffmpeg's frame checksums instead.
-QStringList PictureChecksums(const std::vector<std::string>& args) {
-    QStringList ffmpegArgs;
-    for (std::size_t i = 0; i < args.size() && args[i] != "-c:v"; ++i) {
-        if (args[i] == "-progress" || args[i] == "-stats_period")
-            ++i;
-        else
-            ffmpegArgs << QString::fromStdString(args[i]);
-    }
-    ffmpegArgs << QStringLiteral("-f") << QStringLiteral("framemd5") << QStringLiteral("-");
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), ffmpegArgs);
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-        return {QStringLiteral("ffmpeg failed: ") +
-                QString::fromUtf8(ffmpeg.readAllStandardError())};
-    QStringList checksums;
-    for (const QByteArray& line : ffmpeg.readAllStandardOutput().split('\n'))
-        if (line.startsWith("0,")) // the picture is the first stream
-            checksums << QString::fromLatin1(line.split(',').last().trimmed());
-    return checksums;
-}
-
 void TestEncoderRuns::partsFitTogetherFrameForFrame_data() {
     QTest::addColumn<QStringList>("clips");
     QTest::addColumn<QString>("options");
@@ -804,7 +783,7 @@ void TestEncoderRuns::partsFitTogetherFrameForFrame() {
 
     // The uncut picture, read the way parts read it (without the sound, which
     // may shift a first frame that falls exactly between two output frames).
-    const QStringList whole = PictureChecksums(cut(1).runs.front().args);
+    const QStringList whole = PlannedPictureChecksums(cut(1).runs.front().args);
     long frames = 0;
     for (const long piece : plan.pieceFrames)
         frames += piece;
@@ -814,7 +793,7 @@ void TestEncoderRuns::partsFitTogetherFrameForFrame() {
     QVERIFY(parted.parts() >= 2);
     QStringList pieced;
     for (std::size_t part = 0; part < parted.parts(); ++part)
-        pieced += PictureChecksums(parted.runs[part].args);
+        pieced += PlannedPictureChecksums(parted.runs[part].args);
     QCOMPARE(pieced, whole);
 }
 

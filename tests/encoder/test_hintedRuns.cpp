@@ -46,19 +46,6 @@ QString Mark(const QString& path) {
     return Probed(path, QStringLiteral("format_tags=subject"));
 }
 
-// One checksum per packet of the picture, as stored (nothing decoded).
-QStringList PacketChecksums(const QString& path) {
-    const ProgramRun run =
-        Ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
-                QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"),
-                QStringLiteral("framemd5"), QStringLiteral("-")});
-    QStringList checksums;
-    for (const QByteArray& line : run.output.split('\n'))
-        if (line.startsWith("0,"))
-            checksums << QString::fromLatin1(line.split(',').last().trimmed());
-    return checksums;
-}
-
 // The picture's bits per second over its frames at 30 fps, in kbit/s.
 double VideoKbps(const QString& path) {
     const QStringList sizes =
@@ -67,18 +54,6 @@ double VideoKbps(const QString& path) {
     for (const QString& size : sizes)
         bytes += size.toDouble();
     return sizes.isEmpty() ? 0 : bytes * 8 / (double(sizes.size()) / 30) / 1000;
-}
-
-// One checksum per decoded frame of the picture.
-QStringList FrameChecksums(const QString& path) {
-    const ProgramRun run =
-        Ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
-                QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
-    QStringList checksums;
-    for (const QByteArray& line : run.output.split('\n'))
-        if (line.startsWith("0,"))
-            checksums << QString::fromLatin1(line.split(',').last().trimmed());
-    return checksums;
 }
 
 // How long the decoded sound lasts from the start of the file.
@@ -237,7 +212,7 @@ void TestHintedRuns::copiedPiecesPlayAsOne() {
                 Split(QStringLiteral("-oac mp3lame -ovc lavc -ofps 30 -vf scale=320:240")),
             0, {QStringLiteral("CORVANE_JOIN_OPTIONS=") + options});
         QVERIFY2(run.ok && run.output.contains("Join options: used"), run.error.constData());
-        expected += FrameChecksums(pieces.last());
+        expected += DecodedFrameChecksums(pieces.last());
     }
     const QString joined = path(codec + QStringLiteral(" joined") + extension);
     const ProgramRun join = RunProgram(
@@ -248,7 +223,7 @@ void TestHintedRuns::copiedPiecesPlayAsOne() {
                                      QStringLiteral("null"), QStringLiteral("-")});
     QVERIFY2(check.ok && check.error.trimmed().isEmpty(), check.error.constData());
     QCOMPARE(expected.size(), 45 + 60);
-    QCOMPARE(FrameChecksums(joined), expected);
+    QCOMPARE(DecodedFrameChecksums(joined), expected);
 }
 
 QTEST_GUILESS_MAIN(TestHintedRuns)

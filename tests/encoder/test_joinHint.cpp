@@ -9,6 +9,8 @@
 #include "encoder/piecedPlan.h"
 #include "encoder/probe.h"
 
+#include "tests/support/programRun.h"
+
 #include <QTest>
 
 #include <algorithm>
@@ -17,13 +19,6 @@
 using namespace encoder;
 
 namespace {
-
-std::vector<std::string> Args(const QString& line) {
-    std::vector<std::string> args;
-    for (const QString& piece : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        args.push_back(piece.toStdString());
-    return args;
-}
 
 QString Joined(const std::vector<std::string>& args) {
     QStringList list;
@@ -74,8 +69,8 @@ FfmpegPlan JoinPlan(const QString& options, const std::vector<InputFacts>& input
     QString line;
     for (const InputFacts& input : inputs)
         line += QString::fromStdString(input.path) + QLatin1Char(' ');
-    return BuildFfmpegPlan(ParseArguments(Args(line + QStringLiteral("-o ") + output + options)),
-                           inputs);
+    return BuildFfmpegPlan(
+        ParseArguments(SplitArgs(line + QStringLiteral("-o ") + output + options)), inputs);
 }
 
 QList<bool> Listed(const std::vector<bool>& flags) {
@@ -161,7 +156,7 @@ void TestJoinHint::conversionTakesOnlyAHintItCanServe() {
     QFETCH(QString, hint);
     QFETCH(QString, codec);
     QFETCH(QString, reason);
-    const EncoderOptions options = ParseArguments(Args(conversion));
+    const EncoderOptions options = ParseArguments(SplitArgs(conversion));
     std::string whyNot;
     const std::optional<EncoderOptions> hinted =
         HintedConversion(options, hint.toStdString(), &whyNot);
@@ -366,7 +361,7 @@ void TestJoinHint::inputThatFitsIsCopied() {
     QFETCH(QString, change);
     QFETCH(bool, hinted);
     QFETCH(bool, copied);
-    EncoderOptions options = ParseArguments(Args(kConversion));
+    EncoderOptions options = ParseArguments(SplitArgs(kConversion));
     if (hinted)
         options = *HintedConversion(options, kJoinOptions.toStdString());
     InputFacts input = Intermediate("/in/clip.avi", 2.0);
@@ -422,7 +417,7 @@ void TestJoinHint::inputThatFitsIsCopied() {
     const QStringList others{QStringLiteral("/in/clip.avi -o /t/0.avi") + kJoinOptions,
                              kConversion + QStringLiteral(" -srate 48000")};
     for (const QString& other : others) {
-        const EncoderOptions encodes = ParseArguments(Args(other));
+        const EncoderOptions encodes = ParseArguments(SplitArgs(other));
         QVERIFY(!InputFitsIntermediate(encodes, BuildFfmpegPlan(encodes, {input}), input));
     }
 }

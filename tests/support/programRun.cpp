@@ -33,3 +33,45 @@ ProgramRun Ffmpeg(const QStringList& args) {
                                   QStringLiteral("-loglevel"), QStringLiteral("error")} +
                           args);
 }
+
+QStringList FirstStreamChecksums(const QStringList& args) {
+    const ProgramRun run = Ffmpeg(
+        args + QStringList{QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
+    if (!run.ok)
+        return {QStringLiteral("ffmpeg failed: ") + QString::fromUtf8(run.error)};
+    QStringList checksums;
+    for (const QByteArray& line : run.output.split('\n'))
+        if (line.startsWith("0,"))
+            checksums << QString::fromLatin1(line.split(',').last().trimmed());
+    return checksums;
+}
+
+QStringList PacketChecksums(const QString& path) {
+    return FirstStreamChecksums({QStringLiteral("-i"), path, QStringLiteral("-map"),
+                                 QStringLiteral("0:v:0"), QStringLiteral("-c"),
+                                 QStringLiteral("copy")});
+}
+
+QStringList DecodedFrameChecksums(const QString& path) {
+    return FirstStreamChecksums(
+        {QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0")});
+}
+
+QStringList PlannedPictureChecksums(const std::vector<std::string>& args) {
+    QStringList ffmpegArgs;
+    for (std::size_t i = 0; i < args.size() && args[i] != "-c:v"; ++i) {
+        // Progress reports are the encoder's business, not the picture's.
+        if (args[i] == "-progress" || args[i] == "-stats_period")
+            ++i;
+        else
+            ffmpegArgs << QString::fromStdString(args[i]);
+    }
+    return FirstStreamChecksums(ffmpegArgs);
+}
+
+std::vector<std::string> SplitArgs(const QString& line) {
+    std::vector<std::string> args;
+    for (const QString& piece : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        args.push_back(piece.toStdString());
+    return args;
+}

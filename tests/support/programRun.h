@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 // Running ffmpeg, ffprobe or the built encoder from a test and keeping what
 // it printed.
 struct ProgramRun {
@@ -20,3 +23,18 @@ ProgramRun RunProgram(const QString& program, const QStringList& args, int parts
 
 // ffmpeg without its banner, printing errors only.
 ProgramRun Ffmpeg(const QStringList& args);
+
+// ffmpeg's checksums of the first stream of a run given by `args` (its
+// inputs, maps and options, without an output): one per frame, or one line
+// "ffmpeg failed: ..." when it fails.
+QStringList FirstStreamChecksums(const QStringList& args);
+// A file's picture, one checksum per packet as stored (nothing decoded).
+QStringList PacketChecksums(const QString& path);
+// A file's picture, one checksum per decoded frame.
+QStringList DecodedFrameChecksums(const QString& path);
+// The pictures a planned ffmpeg run's filters give: the run's own arguments
+// up to its encoders, written as frame checksums instead.
+QStringList PlannedPictureChecksums(const std::vector<std::string>& args);
+
+// An argument list from a line of text split at blanks.
+std::vector<std::string> SplitArgs(const QString& line);
