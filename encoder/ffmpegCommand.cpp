@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numeric>
 
 namespace encoder {
 
@@ -31,17 +32,6 @@ std::string ChannelLayout(int channels) {
     static const char* const names[] = {"mono", "stereo", "2.1", "quad",
                                         "5.0",  "5.1",    "6.1", "7.1"};
     return channels >= 1 && channels <= 8 ? names[channels - 1] : "stereo";
-}
-
-// MEncoder's libavcodec names mostly equal ffmpeg's encoder names; these differ.
-std::string VideoEncoderOf(const std::string& name) {
-    if (name == "h264" || name == "x264")
-        return "libx264";
-    if (name == "msmpeg4v3")
-        return "msmpeg4";
-    if (name == "xvid")
-        return "libxvid";
-    return name;
 }
 
 std::string PcmEncoder(const std::string& muxer) {
@@ -91,7 +81,17 @@ std::vector<std::string> PieceRateArgs(const FfmpegPlan& plan) {
 }
 
 std::string VideoEncoderName(const std::string& name) {
-    return VideoEncoderOf(name);
+    if (name == "h264" || name == "x264")
+        return "libx264";
+    if (name == "msmpeg4v3")
+        return "msmpeg4";
+    if (name == "xvid")
+        return "libxvid";
+    return name;
+}
+
+long TotalFrames(const FfmpegPlan& plan) {
+    return std::accumulate(plan.pieceFrames.begin(), plan.pieceFrames.end(), 0L);
 }
 
 bool IsMpegVideoFamily(const std::string& encoder) {
@@ -154,7 +154,8 @@ namespace {
 // video encoder with its settings.
 void PlanPicture(const EncoderOptions& options, const InputFacts& first, FfmpegPlan* plan) {
     const bool copyVideo = options.videoMode == VideoMode::Copy;
-    plan->videoEncoder = copyVideo ? "copy" : VideoEncoderOf(options.videoCodec.value_or("mpeg4"));
+    plan->videoEncoder =
+        copyVideo ? "copy" : VideoEncoderName(options.videoCodec.value_or("mpeg4"));
     plan->container = ContainerFor(options.output, plan->videoEncoder);
     plan->width = options.width.value_or(first.width);
     plan->height = options.height.value_or(first.height);

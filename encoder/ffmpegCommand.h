@@ -57,6 +57,9 @@ FfmpegPlan BuildFfmpegPlan(const EncoderOptions& options, const std::vector<Inpu
                            const std::string& concatListPath = {},
                            const std::string& currentFolder = {});
 
+// The frames of a filtered job's whole picture: all its pieces together.
+long TotalFrames(const FfmpegPlan& plan);
+
 // Whether a job copies a stream, and so joins its inputs through a file list.
 bool CopiesAStream(const EncoderOptions& options);
 
@@ -71,7 +74,8 @@ bool IsMpegVideoFamily(const std::string& encoder);
 // without a bit rate.
 std::vector<std::string> PieceRateArgs(const FfmpegPlan& plan);
 
-// ffmpeg's encoder for MEncoder's video codec name ("x264" is "libx264").
+// ffmpeg's encoder for MEncoder's video codec name: mostly the same, a few
+// differ ("x264" is "libx264").
 std::string VideoEncoderName(const std::string& name);
 
 // The metadata that holds a picture's mark: AVI's INFO field ISBJ, which

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <numeric>
 
 namespace encoder {
 
@@ -33,10 +32,6 @@ std::string Deinterlace(const InputFacts& input) {
         return {};
     return std::string("bwdif=mode=send_frame:parity=") + (input.topFieldFirst() ? "tff" : "bff") +
            ":deint=all,";
-}
-
-long TotalFrames(const FfmpegPlan& plan) {
-    return std::accumulate(plan.pieceFrames.begin(), plan.pieceFrames.end(), 0L);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "encoder/fittingCopy.h"
 
 #include "encoder/filterGraph.h"
-
-#include <cmath>
+#include "encoder/piecedPlan.h"
 
 namespace encoder {
 
@@ -17,14 +16,8 @@ bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan
         return false;
     if (options.markPicture && input.pictureMark != plan.pictureMark)
         return false;
-    const Rate& rate = plan.frameRate;
-    return input.formatName.rfind("avi", 0) == 0 && input.videoCodec == "mpeg4" &&
-           !input.reordersFrames && input.width == plan.width && input.height == plan.height &&
-           input.frameRate.num * rate.den == rate.num * input.frameRate.den &&
-           input.sarNum == input.sarDen && input.rotation == 0 && !input.interlaced() &&
-           input.formatStart == 0 && std::abs(input.videoStart) < 0.5 / rate.value() &&
-           input.videoPackets == plan.pieceFrames.front() && input.timedPictureSpan < 0 &&
-           EveryFrameAPacket(input) && input.hasAudio && input.audioCodec == "mp3";
+    return PictureIsThePiece(plan, input, plan.pieceFrames.front()) &&
+           input.sarNum == input.sarDen && input.hasAudio && input.audioCodec == "mp3";
 }
 
 std::vector<std::string> FittingCopyRun(const FfmpegPlan& plan, const InputFacts& input,

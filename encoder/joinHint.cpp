@@ -18,10 +18,6 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-bool SameRate(const Rate& a, const Rate& b) {
-    return a.num * b.den == b.num * a.den;
-}
-
 } // namespace
 
 bool CopiesAcrossPieces(const std::string& encoder) {

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -339,8 +338,7 @@ int Encode(const std::vector<std::string>& args) {
             if (piecesCopied) {
                 // Copied pictures are not counted as they pass; the output has them all.
                 fields.seconds = plan.totalSeconds;
-                fields.frames =
-                    std::accumulate(plan.pieceFrames.begin(), plan.pieceFrames.end(), 0L);
+                fields.frames = TotalFrames(plan);
             }
             fields.totalSeconds = fields.seconds;
             last = fields;

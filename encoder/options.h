@@ -24,6 +24,11 @@ struct Rate {
     double value() const { return den ? double(num) / double(den) : 0.0; }
 };
 
+// Whether two rates are the same, however their fractions are written (30/1, 60/2).
+inline bool SameRate(const Rate& a, const Rate& b) {
+    return a.num * b.den == b.num * a.den;
+}
+
 // The MEncoder command line Corvane passes, parsed. Unset optionals keep the
 // source's value (or the encoder's default).
 struct EncoderOptions {

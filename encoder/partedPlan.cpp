@@ -15,10 +15,6 @@ constexpr double kShortestPartedSeconds = 10.0;
 // Beyond this many parts the sound run and the copying dominate.
 constexpr int kMostParts = 4;
 
-long TotalFrames(const FfmpegPlan& plan) {
-    return std::accumulate(plan.pieceFrames.begin(), plan.pieceFrames.end(), 0L);
-}
-
 bool Has(const std::vector<std::string>& args, const std::string& option) {
     return std::find(args.begin(), args.end(), option) != args.end();
 }

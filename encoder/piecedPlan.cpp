@@ -10,10 +10,6 @@ namespace encoder {
 
 namespace {
 
-bool SameRate(const Rate& a, const Rate& b) {
-    return a.num * b.den == b.num * a.den;
-}
-
 // The concat demuxer would otherwise take a file's longest stream as its
 // length (an intermediate's sound ends a little after its picture), and
 // the next piece would start late.
@@ -34,6 +30,16 @@ bool TakesCopiedPieces(const Container& container) {
 
 } // namespace
 
+bool PictureIsThePiece(const FfmpegPlan& plan, const InputFacts& input, long frames) {
+    const double frame = 1.0 / plan.frameRate.value();
+    return input.formatName.rfind("avi", 0) == 0 &&
+           input.videoCodec == ProbedCodecName(plan.videoEncoder) && input.width == plan.width &&
+           input.height == plan.height && SameRate(input.frameRate, plan.frameRate) &&
+           input.videoPackets == frames && input.timedPictureSpan < 0 && EveryFrameAPacket(input) &&
+           input.formatStart == 0 && std::abs(input.videoStart) < frame / 2 &&
+           !input.interlaced() && input.rotation == 0 && !input.reordersFrames;
+}
+
 std::vector<bool> CopyablePictures(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs) {
     std::vector<bool> copied(inputs.size(), false);
     if (plan.pictureMark.empty() || plan.pieceFrames.size() != inputs.size() ||
@@ -41,18 +47,10 @@ std::vector<bool> CopyablePictures(const FfmpegPlan& plan, const std::vector<Inp
         return copied;
     const std::string whole =
         "scale=" + std::to_string(plan.width) + ":" + std::to_string(plan.height) + ",";
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const InputFacts& input = inputs[i];
-        const double frame = 1.0 / plan.frameRate.value();
-        copied[i] =
-            input.pictureMark == plan.pictureMark && input.formatName.rfind("avi", 0) == 0 &&
-            input.videoCodec == ProbedCodecName(plan.videoEncoder) && input.width == plan.width &&
-            input.height == plan.height && SameRate(input.frameRate, plan.frameRate) &&
-            input.videoPackets == plan.pieceFrames[i] && input.timedPictureSpan < 0 &&
-            EveryFrameAPacket(input) && input.formatStart == 0 &&
-            std::abs(input.videoStart) < frame / 2 && !input.interlaced() && input.rotation == 0 &&
-            !input.reordersFrames && FitChain(plan, input) == whole;
-    }
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        copied[i] = inputs[i].pictureMark == plan.pictureMark &&
+                    PictureIsThePiece(plan, inputs[i], plan.pieceFrames[i]) &&
+                    FitChain(plan, inputs[i]) == whole;
     return copied;
 }
 

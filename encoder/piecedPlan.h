@@ -14,6 +14,13 @@ namespace encoder {
 // whole number of frames and starts on a key frame, so the pieces follow one
 // another by stream copy; the sound is encoded whole, as in parts.
 
+// Whether an input's picture already is, frame for frame, the piece of
+// `frames` frames the plan would encode of it: an AVI picture of the plan's
+// codec, size and rate, from time 0, a packet for every frame and no more,
+// progressive, upright, without reordered frames. (Its shape and encoder
+// settings are the caller's to check.)
+bool PictureIsThePiece(const FfmpegPlan& plan, const InputFacts& input, long frames);
+
 // Which inputs' pictures the join can copy: the input carries the plan's own
 // mark (encoded with these very settings), holds exactly the frames the
 // join makes of it, from time 0, at the output's size and rate, and nothing
