@@ -98,7 +98,8 @@ struct Measure {
 struct Bench {
     EventCostApplication* app = nullptr;
     TestAppDir* dir = nullptr;
-    QString options; // the join's option string, as the job builds it
+    EncodingChoices* choices = nullptr; // the profile as every job uses it
+    QString options;                    // the join's option string, as the job builds it
 };
 
 Measure RunJob(const Bench& bench, const BenchCase& benchCase, const QString& output) {
@@ -111,9 +112,6 @@ Measure RunJob(const Bench& bench, const BenchCase& benchCase, const QString& ou
         item.StatusText = QStringLiteral("OK");
         tasks.WriteTaskItem(row, TaskField::All, item);
     }
-    EncodingChoices choices;
-    choices.loadProfile(bench.dir->info().profilesDir + BenchProfileName + QStringLiteral(".bpf"));
-    choices.typeText(SettingBox::Vbitrate, QString::number(ProfileKbps));
     Preferences preferences;
     preferences.tempDir = bench.dir->filePath(QStringLiteral("temp/"));
     preferences.overwrite = OverwritePolicy::Overwrite;
@@ -123,8 +121,8 @@ Measure RunJob(const Bench& bench, const BenchCase& benchCase, const QString& ou
     NoPowerOff powerOff;
     HeadlessView host;
     host.output = output;
-    JoinJobContext context{bench.dir->info(), &tasks,  &choices,  &preferences,
-                           &prompter,         &opener, &powerOff, &host};
+    JoinJobContext context{bench.dir->info(), &tasks,  bench.choices, &preferences,
+                           &prompter,         &opener, &powerOff,     &host};
     JoinJob job(context);
 
     Measure measure;
@@ -387,7 +385,7 @@ int main(int argc, char* argv[]) {
     }
     choices.typeText(SettingBox::Vbitrate, QString::number(ProfileKbps));
     const Bench bench{
-        &app, &dir,
+        &app, &dir, &choices,
         BuildEncoderOptions(dir.info().profilesDir + BenchProfileName + QStringLiteral(".bpf"),
                             choices)};
     std::printf("Profile \"%s\", join options:%s\n", qPrintable(BenchProfileName),

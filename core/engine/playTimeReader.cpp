@@ -8,6 +8,17 @@
 
 #include <memory>
 
+namespace {
+
+// The play time in seconds as libmediainfo gives it, -1 when the file cannot
+// be read; blocks, so only on the pool's threads.
+double PlayTimeSeconds(const QString& file) {
+    const MediaInfoResult info = ReadMediaInfo(file);
+    return info.ok ? TimeTextToSeconds(info.lengthText) : -1;
+}
+
+} // namespace
+
 PlayTimeReader::PlayTimeReader(QObject* parent) : QObject(parent) {
     connect(&m_watcher, &QFutureWatcher<double>::finished, this, [this] {
         const QFuture<double> future = m_watcher.future();
@@ -24,9 +35,4 @@ void PlayTimeReader::read(const QString& file) {
         promise->addResult(PlayTimeSeconds(file));
         promise->finish();
     });
-}
-
-double PlayTimeReader::PlayTimeSeconds(const QString& file) {
-    const MediaInfoResult info = ReadMediaInfo(file);
-    return info.ok ? TimeTextToSeconds(info.lengthText) : -1;
 }

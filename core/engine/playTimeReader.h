@@ -16,10 +16,6 @@ public:
     // destroyed before that says nothing.
     void read(const QString& file);
 
-    // The play time in seconds as libmediainfo gives it, -1 when the file
-    // cannot be read; blocks, so only for threads that may wait.
-    static double PlayTimeSeconds(const QString& file);
-
 signals:
     void done(double seconds);
 
