@@ -38,9 +38,13 @@ const ClipKind Windows{QStringLiteral(".wmv"),
                        25,
                        44100,
                        2};
-// What the shipped AVI profile writes at 1000 kbit/s: nothing left to convert.
+// What the shipped AVI profile writes at 1000 kbit/s: nothing left to
+// convert. Laid out as most AVI writers do, picture and sound both from time
+// 0 (ffmpeg itself would move the picture behind the MP3 encoder's delay,
+// leaving a frame without a packet; such files are encoded once).
 const ClipKind Matching{QStringLiteral(".avi"),
-                        QStringLiteral("-c:v mpeg4 -b:v 1000k -g 250 -c:a libmp3lame -q:a 4"),
+                        QStringLiteral("-c:v mpeg4 -b:v 1000k -g 250 -c:a libmp3lame -q:a 4 "
+                                       "-avoid_negative_ts disabled"),
                         QStringLiteral("640x480"),
                         30,
                         44100,

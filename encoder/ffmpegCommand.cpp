@@ -197,10 +197,12 @@ void PlanPicture(const EncoderOptions& options, const InputFacts& first, FfmpegP
         // MEncoder's key frame interval is 250 frames; libavcodec's own 12
         // wastes the bitrate on key frames. MPEG-1/2 keep short groups for players.
         if (options.keyInterval)
-            args.insert(args.end(), {"-g", std::to_string(*options.keyInterval)});
+            plan->keyInterval = *options.keyInterval;
         else if (mpegFamily && plan->videoEncoder != "mpeg1video" &&
                  plan->videoEncoder != "mpeg2video")
-            args.insert(args.end(), {"-g", "250"});
+            plan->keyInterval = 250;
+        if (plan->keyInterval > 0)
+            args.insert(args.end(), {"-g", std::to_string(plan->keyInterval)});
     }
     if (plan->videoEncoder == "libx264")
         args.insert(args.end(), {"-preset", "veryfast"});

@@ -22,7 +22,8 @@ struct FfmpegPlan {
     Container container;
     std::string videoEncoder; // ffmpeg encoder names, or "copy"
     std::string audioEncoder;
-    long videoKbps = 0; // for the status line; 0 when not fixed
+    long videoKbps = 0;   // for the status line; 0 when not fixed
+    long keyInterval = 0; // most frames from one key frame to the next; 0: the encoder's own
     long audioKbps = 0;
     int width = 0;
     int height = 0;

@@ -50,6 +50,12 @@ std::string FitChain(const FfmpegPlan& plan, const InputFacts& input) {
     return chain;
 }
 
+bool FitsFrameUnchanged(const FfmpegPlan& plan, const InputFacts& input) {
+    return input.width == plan.width && input.height == plan.height &&
+           FitChain(plan, input) ==
+               "scale=" + std::to_string(plan.width) + ":" + std::to_string(plan.height) + ",";
+}
+
 std::vector<std::string> InputArgs(const InputFacts& input, long seekSeconds) {
     std::vector<std::string> args;
     if (seekSeconds > 0)

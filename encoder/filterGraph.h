@@ -17,6 +17,9 @@ std::vector<std::string> InputArgs(const InputFacts& input, long seekSeconds = 0
 // black where its shape differs from the frame's. Ends in ",".
 std::string FitChain(const FfmpegPlan& plan, const InputFacts& input);
 
+// Whether the fit leaves the picture as it is: already the frame's size and shape.
+bool FitsFrameUnchanged(const FfmpegPlan& plan, const InputFacts& input);
+
 // The filters for frames [fromFrame, toFrame) of one input's picture, read
 // from ffmpeg input `inputIndex` (which ffmpeg has turned upright): woven
 // fields made into whole frames, fitted into the output frame keeping its shape, brought to the

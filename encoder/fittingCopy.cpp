@@ -3,6 +3,8 @@
 #include "encoder/filterGraph.h"
 #include "encoder/piecedPlan.h"
 
+#include <cmath>
+
 namespace encoder {
 
 bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan,
@@ -14,10 +16,26 @@ bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan
                             (!options.lavcOptsGiven || options.markPicture);
     if (!conversion || plan.pieceFrames.size() != 1 || plan.videoEncoder != "mpeg4")
         return false;
-    if (options.markPicture && input.pictureMark != plan.pictureMark)
+    if (options.markPicture && input.pictureMark != plan.pictureMark &&
+        !EncodedLikeTheJoin(plan, input))
         return false;
     return PictureIsThePiece(plan, input, plan.pieceFrames.front()) &&
            input.sarNum == input.sarDen && input.hasAudio && input.audioCodec == "mp3";
+}
+
+bool MayBeEncodedLikeTheJoin(const FfmpegPlan& plan, const InputFacts& input) {
+    // Rate control keeps a whole picture well within a tenth of its target.
+    const double kbps = double(input.videoBitRate) / 1000.0;
+    return plan.pieceFrames.size() == 1 && plan.videoKbps > 0 && plan.keyInterval > 0 &&
+           input.pictureMark.empty() &&
+           std::abs(kbps - double(plan.videoKbps)) <= 0.1 * double(plan.videoKbps) &&
+           PictureIsThePiece(plan, input, plan.pieceFrames.front()) &&
+           FitsFrameUnchanged(plan, input);
+}
+
+bool EncodedLikeTheJoin(const FfmpegPlan& plan, const InputFacts& input) {
+    return MayBeEncodedLikeTheJoin(plan, input) && input.longestKeyInterval > 0 &&
+           input.longestKeyInterval <= plan.keyInterval;
 }
 
 std::vector<std::string> FittingCopyRun(const FfmpegPlan& plan, const InputFacts& input,

@@ -13,11 +13,19 @@ namespace encoder {
 // constant, square pixels, upright, progressive, MPEG-4 part 2 without
 // B-frames in AVI, with MP3 sound, its picture from time 0 with a packet for
 // every frame. A conversion told its join's settings (plan.markPicture's
-// mark) copies only an input that carries that mark, since nothing else
-// says a foreign file's picture was encoded with them; any other input is
+// mark) copies only an input that carries that mark or whose picture shows
+// it was encoded as the join wants (EncodedLikeTheJoin); any other input is
 // encoded with the join's settings, which the join then copies.
 bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan,
                            const InputFacts& input);
+
+// Whether an unmarked input's picture is evidently what the join would
+// encode: its codec, size, rate and shape, its bit rate within a tenth of
+// the join's, and a key frame at least as often as the join puts them (the
+// join's other settings only change how the bits were spent). The key
+// frames are read only when all the rest holds: see LongestKeyInterval.
+bool MayBeEncodedLikeTheJoin(const FfmpegPlan& plan, const InputFacts& input);
+bool EncodedLikeTheJoin(const FfmpegPlan& plan, const InputFacts& input);
 
 // The run that copies such an input's picture into the intermediate and
 // encodes its sound as every conversion does (held to the picture's length,

@@ -177,7 +177,7 @@ int Encode(const std::vector<std::string>& args) {
     StatusBeat status(Say, [] { return WrittenOutputTaken(STDOUT_FILENO); });
     status.start();
 
-    const std::vector<InputFacts> inputs = ProbeInputs(options.inputs);
+    std::vector<InputFacts> inputs = ProbeInputs(options.inputs);
     for (std::size_t i = 0; i < inputs.size(); ++i)
         Say("Input " + std::to_string(i + 1) + ": " + inputs[i].path + " (" + Describe(inputs[i]) +
             ")\n");
@@ -218,6 +218,9 @@ int Encode(const std::vector<std::string>& args) {
     const std::vector<bool> copied = CopyablePictures(plan, inputs);
     const std::size_t copies = std::size_t(std::count(copied.begin(), copied.end(), true));
     const std::size_t stretches = EncodedStretches(copied);
+    // An input that may already be the join's picture: its key frames decide.
+    if (options.markPicture && MayBeEncodedLikeTheJoin(plan, inputs.front()))
+        inputs.front().longestKeyInterval = LongestKeyInterval(inputs.front().path);
     if (InputFitsIntermediate(options, plan, inputs.front())) {
         Say("Copying: the input already has the intermediate's format\n");
         runs = {Ffmpeg(FittingCopyRun(plan, inputs.front(), options.output))};

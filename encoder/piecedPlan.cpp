@@ -45,12 +45,10 @@ std::vector<bool> CopyablePictures(const FfmpegPlan& plan, const std::vector<Inp
     if (plan.pictureMark.empty() || plan.pieceFrames.size() != inputs.size() ||
         !TakesCopiedPieces(plan.container) || !CopiesAcrossPieces(plan.videoEncoder))
         return copied;
-    const std::string whole =
-        "scale=" + std::to_string(plan.width) + ":" + std::to_string(plan.height) + ",";
     for (std::size_t i = 0; i < inputs.size(); ++i)
         copied[i] = inputs[i].pictureMark == plan.pictureMark &&
                     PictureIsThePiece(plan, inputs[i], plan.pieceFrames[i]) &&
-                    FitChain(plan, inputs[i]) == whole;
+                    FitsFrameUnchanged(plan, inputs[i]);
     return copied;
 }
 

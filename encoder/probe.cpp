@@ -82,6 +82,27 @@ Fields ParseLine(const std::string& line) {
     return fields;
 }
 
+// Runs ffprobe over every packet of the picture, handing `onLine` one line
+// of the `entries` asked for per packet as the lines arrive.
+ChildResult PictureFacts(const std::string& path, const std::string& entries,
+                         const std::function<void(const std::string&)>& onLine) {
+    std::string pending;
+    return RunStreaming(
+        {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", entries, "-of",
+         "csv=p=0", FileUrl(path)},
+        [&](const std::string& chunk) {
+            pending += chunk;
+            std::size_t start = 0;
+            for (auto newline = pending.find('\n'); newline != std::string::npos;
+                 newline = pending.find('\n', start)) {
+                onLine(pending.substr(start, newline - start));
+                start = newline + 1;
+            }
+            pending.erase(0, start);
+        },
+        nullptr, 1000);
+}
+
 // The picture's span by the packets' own times, from the first packet to the
 // end of the last, read without decoding; -1 when the file gives no times.
 // Unlike a count of packets, it is right for a picture that skips frames
@@ -89,7 +110,6 @@ Fields ParseLine(const std::string& line) {
 double TimedPictureSeconds(const std::string& path) {
     double first = -1;
     double end = -1;
-    std::string pending;
     auto takeLine = [&](const std::string& line) {
         // "pts,dts,duration", each a number or "N/A".
         double fields[3] = {-1, -1, 0};
@@ -109,20 +129,8 @@ double TimedPictureSeconds(const std::string& path) {
         first = first < 0 ? time : std::min(first, time);
         end = std::max(end, time + std::max(0.0, fields[2]));
     };
-    const ChildResult result = RunStreaming(
-        {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-         "packet=pts_time,dts_time,duration_time", "-of", "csv=p=0", FileUrl(path)},
-        [&](const std::string& chunk) {
-            pending += chunk;
-            std::size_t start = 0;
-            for (auto newline = pending.find('\n'); newline != std::string::npos;
-                 newline = pending.find('\n', start)) {
-                takeLine(pending.substr(start, newline - start));
-                start = newline + 1;
-            }
-            pending.erase(0, start);
-        },
-        nullptr, 1000);
+    const ChildResult result =
+        PictureFacts(path, "packet=pts_time,dts_time,duration_time", takeLine);
     if (result.exitCode != 0 || first < 0)
         return -1;
     return end - first;
@@ -205,6 +213,7 @@ InputFacts ParseProbeOutput(const std::string& path, const std::string& text) {
                 facts.videoStart = Seconds(fields, "start_time");
                 facts.videoDuration = Seconds(fields, "duration");
                 facts.videoPackets = Whole(fields, "nb_read_packets");
+                facts.videoBitRate = Whole(fields, "bit_rate");
                 if (!Ratio(Text(fields, "time_base"), &facts.videoTimeBase.num,
                            &facts.videoTimeBase.den))
                     facts.videoTimeBase = Rate{};
@@ -222,6 +231,28 @@ InputFacts ParseProbeOutput(const std::string& path, const std::string& text) {
     return facts;
 }
 
+long LongestKeyInterval(const std::string& path) {
+    long longest = 0;
+    long sinceKey = -1; // frames since the last key frame; -1 before the first
+    bool startsOnKey = true;
+    const auto takeLine = [&](const std::string& flags) {
+        if (flags.empty())
+            return;
+        if (flags.front() == 'K') {
+            longest = std::max(longest, sinceKey);
+            sinceKey = 0;
+        } else if (sinceKey < 0) {
+            startsOnKey = false;
+        }
+        if (sinceKey >= 0)
+            ++sinceKey;
+    };
+    const ChildResult result = PictureFacts(path, "packet=flags", takeLine);
+    if (result.exitCode != 0 || !startsOnKey || sinceKey < 0)
+        return -1;
+    return std::max(longest, sinceKey);
+}
+
 InputFacts ProbeInput(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
@@ -232,7 +263,7 @@ InputFacts ProbeInput(const std::string& path) {
         {"ffprobe", "-v", "error", "-count_packets", "-show_entries",
          "stream=index,codec_type,codec_name,width,height,sample_aspect_ratio,r_frame_rate,"
          "avg_frame_rate,time_base,field_order,has_b_frames,sample_rate,channels,start_time,"
-         "duration,"
+         "duration,bit_rate,"
          "nb_read_packets:stream_disposition=attached_pic:stream_side_data=rotation:"
          "format=format_name,start_time,duration:format_tags=" +
              std::string(kMarkKey),

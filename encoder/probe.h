@@ -37,6 +37,11 @@ struct InputFacts {
     bool reordersFrames = false; // B-frames: pictures stored out of the order they are shown
     // The mark of an intermediate encoded for its join ("corvane picture ..."), else empty.
     std::string pictureMark;
+    long videoBitRate = -1; // bit/s over the whole picture, -1 when the file does not tell
+    // The most frames from one key frame to the next (or to the end), asked
+    // only of a conversion's input that may already be its join's picture
+    // (see LongestKeyInterval); -1 when not asked.
+    long longestKeyInterval = -1;
 
     bool hasAudio = false;
     std::string audioCodec;
@@ -72,6 +77,11 @@ InputFacts ParseProbeOutput(const std::string& path, const std::string& text);
 
 // Runs ffprobe on one file; throws Failure naming the file when it cannot be read.
 InputFacts ProbeInput(const std::string& path);
+
+// Reads the picture's key frames and returns the most frames from one to
+// the next, or from the last to the end; -1 when the file cannot be read or
+// its first packet is no key frame.
+long LongestKeyInterval(const std::string& path);
 
 // Probes several files a few at a time (each probe mostly waits on the disk
 // and on ffprobe's start), returning their facts in order; throws the first

@@ -105,6 +105,16 @@ void TestHintedRuns::initTestCase() {
     QVERIFY(make(QStringLiteral("dvd.mpg"),
                  QStringLiteral("-f lavfi -i testsrc2=s=720x576:r=25:d=2 -f lavfi -i "
                                 "sine=f=880:d=2:r=48000 -c:v mpeg2video -b:v 6M -c:a mp2")));
+    // What the join itself would write, as other programs lay out an AVI
+    // (picture and sound both from time 0), at its bit rate and at half of it.
+    for (const auto& [name, kbps] : {std::pair{QStringLiteral("like the join.avi"), 1200},
+                                     std::pair{QStringLiteral("half the bits.avi"), 600}})
+        QVERIFY(make(name, QStringLiteral("-f lavfi -i testsrc2=s=640x480:r=30:d=2 -f lavfi -i "
+                                          "sine=f=440:d=2 -c:v mpeg4 -b:v %1k -maxrate %1k "
+                                          "-bufsize %2k -c:a libmp3lame -avoid_negative_ts "
+                                          "disabled")
+                               .arg(kbps)
+                               .arg(kbps / 3)));
     // Intermediates of the first, made without and with the join's options.
     QVERIFY(Convert(path(QStringLiteral("wide.mp4")), path(QStringLiteral("plain.avi")), false).ok);
     QVERIFY(
@@ -125,6 +135,10 @@ void TestHintedRuns::inputThatFitsIsCopied_data() {
         << "for the join.avi" << false << true;
     QTest::newRow("an intermediate made without the hint, told the join: encoded for it")
         << "plain.avi" << true << false;
+    QTest::newRow("a file encoded as the join wants, told the join")
+        << "like the join.avi" << true << true;
+    QTest::newRow("the same at half the join's bit rate, told the join: encoded for it")
+        << "half the bits.avi" << true << false;
 }
 
 void TestHintedRuns::inputThatFitsIsCopied() {

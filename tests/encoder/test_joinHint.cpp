@@ -341,6 +341,14 @@ void TestJoinHint::inputThatFitsIsCopied_data() {
     QTest::newRow("fits") << "" << false << true;
     QTest::newRow("fits, with the hint and its mark") << "" << true << true;
     QTest::newRow("fits, with the hint but no mark") << "no mark" << true << false;
+    QTest::newRow("fits, with the hint, no mark but encoded like the join")
+        << "like the join" << true << true;
+    QTest::newRow("fits, with the hint, no mark, a fifth over the join's bit rate")
+        << "like the join, more bits" << true << false;
+    QTest::newRow("fits, with the hint, no mark, key frames further apart than the join's")
+        << "like the join, fewer key frames" << true << false;
+    QTest::newRow("fits, with the hint, no mark, key frames not read")
+        << "like the join, key frames unknown" << true << false;
     QTest::newRow("B-frames") << "bframes" << false << false;
     QTest::newRow("another size") << "size" << false << false;
     QTest::newRow("25 fps") << "rate" << false << false;
@@ -368,7 +376,18 @@ void TestJoinHint::inputThatFitsIsCopied() {
     input.pictureMark = BuildFfmpegPlan(options, {input}).pictureMark;
     if (change == QLatin1String("no mark"))
         input.pictureMark.clear();
-    else if (change == QLatin1String("bframes"))
+    else if (change.startsWith(QLatin1String("like the join"))) {
+        // The join asks 1200 kbit/s and a key frame every 250 frames.
+        input.pictureMark.clear();
+        input.videoBitRate = 1250000;
+        input.longestKeyInterval = 60;
+        if (change.endsWith(QLatin1String("more bits")))
+            input.videoBitRate = 1440000;
+        else if (change.endsWith(QLatin1String("fewer key frames")))
+            input.longestKeyInterval = 300;
+        else if (change.endsWith(QLatin1String("unknown")))
+            input.longestKeyInterval = -1;
+    } else if (change == QLatin1String("bframes"))
         input.reordersFrames = true;
     else if (change == QLatin1String("size"))
         input.height = 360;
