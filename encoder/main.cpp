@@ -243,7 +243,8 @@ int Encode(const std::vector<std::string>& args) {
                     runs.push_back(Ffmpeg(run.args));
                     reported += run.seconds;
                 }
-                assembly = Ffmpeg(pieced.assembly);
+                if (!pieced.assembly.empty())
+                    assembly = Ffmpeg(pieced.assembly);
                 piecesCopied = true;
                 // Only the encoded stretches report; they stand for the whole.
                 if (reported > 0)

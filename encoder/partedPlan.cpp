@@ -120,17 +120,16 @@ std::vector<long> Cuts(const FfmpegPlan& plan, const std::vector<InputFacts>& in
 
 } // namespace
 
-PartRun SoundRun(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs,
-                 const std::string& path, bool reportProgress) {
-    PartRun run;
-    run.args = QuietRun(reportProgress);
+std::vector<std::string> SoundGraphArgs(const FfmpegPlan& plan,
+                                        const std::vector<InputFacts>& inputs, int firstInput) {
+    std::vector<std::string> args;
     std::string graph;
     std::string pieces;
-    int used = 0;
+    int used = firstInput;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         // Only inputs with sound are read; the others give silence.
         if (inputs[i].hasAudio)
-            run.args.insert(run.args.end(), {"-i", FileUrl(inputs[i].path)});
+            args.insert(args.end(), {"-i", FileUrl(inputs[i].path)});
         const std::string label = "[a" + std::to_string(i) + "]";
         graph += SoundChain(plan, inputs[i], used, plan.pieceFrames[i]) + label + ";";
         pieces += label;
@@ -139,7 +138,17 @@ PartRun SoundRun(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs,
     }
     graph += pieces + "concat=n=" + std::to_string(inputs.size()) + ":v=0:a=1" + SoundTail(plan) +
              "[aout]";
-    run.args.insert(run.args.end(), {"-filter_complex", graph, "-map", "[aout]"});
+    args.insert(args.end(), {"-filter_complex", graph});
+    return args;
+}
+
+PartRun SoundRun(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs,
+                 const std::string& path, bool reportProgress) {
+    PartRun run;
+    run.args = QuietRun(reportProgress);
+    const std::vector<std::string> sound = SoundGraphArgs(plan, inputs, 0);
+    run.args.insert(run.args.end(), sound.begin(), sound.end());
+    run.args.insert(run.args.end(), {"-map", "[aout]"});
     run.args.insert(run.args.end(), plan.audioArgs.begin(), plan.audioArgs.end());
     // In the output's own container the sound keeps what that container records
     // beside the packets (an MP4's skipped encoder delay, a WMA's block size),

@@ -51,6 +51,12 @@ PartedPlan BuildPartedPlan(const FfmpegPlan& plan, const std::vector<InputFacts>
 PartRun PictureRun(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs, long from,
                    long to, const std::string& path);
 
+// The inputs with sound and the filter graph that joins all of the plan's
+// sound into "[aout]", held to each piece's picture; ffmpeg's inputs are
+// counted from `firstInput` (those before it are the caller's).
+std::vector<std::string> SoundGraphArgs(const FfmpegPlan& plan,
+                                        const std::vector<InputFacts>& inputs, int firstInput);
+
 // Encodes all of the plan's sound into `path`, in the output's container;
 // with `reportProgress` it tells its position (when no picture run does).
 PartRun SoundRun(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs,

@@ -92,9 +92,26 @@ PartedPlan BuildPiecedPlan(const FfmpegPlan& plan, const std::vector<InputFacts>
         pieced.partList += ListEntry(path, stretchEnd - pieceStart, plan.frameRate);
         pieceStart = stretchEnd;
     }
-    // With every picture copied, the sound tells how far the job has come.
-    pieced.runs.push_back(SoundRun(plan, inputs, soundPath, pieced.runs.empty()));
-    pieced.assembly = AssemblyRun(plan, listPath, soundPath, output);
+    if (!pieced.runs.empty()) {
+        pieced.runs.push_back(SoundRun(plan, inputs, soundPath));
+        pieced.assembly = AssemblyRun(plan, listPath, soundPath, output);
+        return pieced;
+    }
+    // Every picture copied: one run copies them and encodes the sound straight
+    // into the output (no scratch sound, no second pass over it); the sound
+    // tells how far the job has come.
+    PartRun run;
+    run.args = QuietRun(true);
+    run.args.insert(run.args.end(), {"-f", "concat", "-safe", "0", "-i", FileUrl(listPath)});
+    const std::vector<std::string> sound = SoundGraphArgs(plan, inputs, 1);
+    run.args.insert(run.args.end(), sound.begin(), sound.end());
+    run.args.insert(run.args.end(), {"-map", "0:v:0", "-map", "[aout]", "-c:v", "copy"});
+    run.args.insert(run.args.end(), plan.audioArgs.begin(), plan.audioArgs.end());
+    run.args.insert(run.args.end(), plan.markArgs.begin(), plan.markArgs.end());
+    const std::vector<std::string> out = OutputArgs(plan.container.muxer, output);
+    run.args.insert(run.args.end(), out.begin(), out.end());
+    run.seconds = plan.totalSeconds;
+    pieced.runs.push_back(run);
     return pieced;
 }
 

@@ -34,10 +34,12 @@ std::size_t EncodedStretches(const std::vector<bool>& copied);
 
 // The join with the pieces marked in `copied` copied: each stretch of other
 // pieces is encoded into stretchPaths[k] (as many as EncodedStretches; in
-// AVI, as the copied pieces are), all
-// the sound into `soundPath`, and the assembly copies the pictures in order,
-// as the list it reads from `listPath` (in partList) names them, with the
-// sound into `output`. `currentFolder` completes relative input paths. Pure.
+// AVI, as the copied pieces are), all the sound into `soundPath`, and the
+// assembly copies the pictures in order, as the list it reads from
+// `listPath` (in partList) names them, with the sound into `output`. With
+// every picture copied there is one run and no assembly: it copies the
+// pictures and encodes the sound into `output` (`soundPath` is not used).
+// `currentFolder` completes relative input paths. Pure.
 PartedPlan BuildPiecedPlan(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs,
                            const std::vector<bool>& copied, const std::string& output,
                            const std::vector<std::string>& stretchPaths,

@@ -321,15 +321,24 @@ void TestJoinHint::piecedJoinEncodesTheRestAndAllTheSound() {
              qPrintable(assembly));
     QVERIFY2(assembly.endsWith(QLatin1String("-f avi -y file:/out/all.avi")), qPrintable(assembly));
 
-    // Every picture copied: only the sound is encoded, and it tells the position.
     for (InputFacts& input : inputs)
         input.pictureMark = mark;
     const std::vector<bool> allCopied = CopyablePictures(plan, inputs);
     QCOMPARE(EncodedStretches(allCopied), std::size_t(0));
     const PartedPlan soundOnly =
         BuildPiecedPlan(plan, inputs, allCopied, "/out/all.avi", {}, "/s", "/l", "/work");
+    // Every picture copied: one run copies them and encodes the sound into the
+    // output, telling the position; nothing is left to assemble.
     QCOMPARE(soundOnly.runs.size(), std::size_t(1));
-    QVERIFY(Joined(soundOnly.runs[0].args).contains(QLatin1String("-progress pipe:1")));
+    QVERIFY(soundOnly.assembly.empty());
+    const QString only = Joined(soundOnly.runs[0].args);
+    QVERIFY2(only.contains(QLatin1String("-progress pipe:1")), qPrintable(only));
+    QVERIFY2(only.contains(QLatin1String("-f concat -safe 0 -i file:/l -i file:/t/0.avi")),
+             qPrintable(only));
+    QVERIFY2(only.contains(QLatin1String("[1:a:0]aresample")), qPrintable(only));
+    QVERIFY2(only.contains(QLatin1String("-map 0:v:0 -map [aout] -c:v copy -c:a libmp3lame")),
+             qPrintable(only));
+    QVERIFY2(only.endsWith(QLatin1String("-f avi -y file:/out/all.avi")), qPrintable(only));
     QCOMPARE(soundOnly.runs[0].seconds, plan.totalSeconds);
 }
 
