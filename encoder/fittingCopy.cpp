@@ -19,8 +19,7 @@ bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan
     if (options.markPicture && input.pictureMark != plan.pictureMark &&
         !EncodedLikeTheJoin(plan, input))
         return false;
-    return PictureIsThePiece(plan, input, plan.pieceFrames.front()) &&
-           input.sarNum == input.sarDen && input.hasAudio && input.audioCodec == "mp3";
+    return PictureIsThePiece(plan, input, plan.pieceFrames.front()) && input.sarNum == input.sarDen;
 }
 
 bool MayBeEncodedLikeTheJoin(const FfmpegPlan& plan, const InputFacts& input) {

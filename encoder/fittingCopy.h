@@ -8,14 +8,15 @@
 
 namespace encoder {
 
-// A conversion whose input already is what the intermediate would be copies
-// its picture instead of encoding it: the requested frame size at the output rate,
-// constant, square pixels, upright, progressive, MPEG-4 part 2 without
-// B-frames in AVI, with MP3 sound, its picture from time 0 with a packet for
-// every frame. A conversion told its join's settings (plan.markPicture's
-// mark) copies only an input that carries that mark or whose picture shows
-// it was encoded as the join wants (EncodedLikeTheJoin); any other input is
-// encoded with the join's settings, which the join then copies.
+// A conversion whose input's picture already is what the intermediate's
+// would be copies it instead of encoding it: the requested frame size at the
+// output rate, constant, square pixels, upright, progressive, MPEG-4 part 2
+// without B-frames in AVI, from time 0 with a packet for every frame. Its
+// sound, whatever it is (or silence, when it has none), is encoded as in any
+// conversion, so it need not be MP3 already. A conversion told its join's settings
+// (plan.markPicture's mark) copies only an input that carries that mark or whose picture shows it
+// was encoded as the join wants (EncodedLikeTheJoin); any other input is encoded with the join's
+// settings, which the join then copies.
 bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan,
                            const InputFacts& input);
 

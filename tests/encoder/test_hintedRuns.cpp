@@ -115,6 +115,11 @@ void TestHintedRuns::initTestCase() {
                                           "disabled")
                                .arg(kbps)
                                .arg(kbps / 3)));
+    QVERIFY(make(QStringLiteral("silent.avi"),
+                 QStringLiteral("-f lavfi -i testsrc2=s=640x480:r=30:d=2 -c:v mpeg4 -q:v 4")));
+    QVERIFY(make(QStringLiteral("ac3.avi"),
+                 QStringLiteral("-f lavfi -i testsrc2=s=640x480:r=30:d=2 -f lavfi -i "
+                                "sine=f=440:d=2:r=48000 -c:v mpeg4 -q:v 4 -c:a ac3")));
     // Intermediates of the first, made without and with the join's options.
     QVERIFY(Convert(path(QStringLiteral("wide.mp4")), path(QStringLiteral("plain.avi")), false).ok);
     QVERIFY(
@@ -135,6 +140,10 @@ void TestHintedRuns::inputThatFitsIsCopied_data() {
         << "for the join.avi" << false << true;
     QTest::newRow("an intermediate made without the hint, told the join: encoded for it")
         << "plain.avi" << true << false;
+    QTest::newRow("a silent file with the intermediate's picture: silence beside it")
+        << "silent.avi" << false << true;
+    QTest::newRow("a file with the intermediate's picture and AC-3 sound")
+        << "ac3.avi" << false << true;
     QTest::newRow("a file encoded as the join wants, told the join")
         << "like the join.avi" << true << true;
     QTest::newRow("the same at half the join's bit rate, told the join: encoded for it")

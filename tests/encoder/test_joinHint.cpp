@@ -370,8 +370,8 @@ void TestJoinHint::inputThatFitsIsCopied_data() {
         << "hole" << false << false;
     QTest::newRow("H.264") << "h264" << false << false;
     QTest::newRow("MPEG-4 in MP4") << "mp4" << false << false;
-    QTest::newRow("AAC sound") << "aac" << false << false;
-    QTest::newRow("no sound") << "silent" << false << false;
+    QTest::newRow("AAC sound: the picture copied all the same") << "aac" << false << true;
+    QTest::newRow("no sound: the picture copied, silence beside it") << "silent" << false << true;
 }
 
 void TestJoinHint::inputThatFitsIsCopied() {
