@@ -3,6 +3,7 @@
 #include "encoder/filterGraph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace encoder {
@@ -94,15 +95,32 @@ bool CheapToDecode(const InputFacts& input) {
     return false;
 }
 
-// Where to cut the picture into `parts`: equal stretches, except that a cut
-// inside an input that can neither be entered at a whole second nor cheaply
-// decoded from its start by a second part moves to that input's nearer end.
-// Cuts that meet merge, so there may be fewer parts.
+// A part that starts inside an input pays for entering it: it decodes the
+// pictures from the key frame before its seek point, and scales a margin it
+// then drops (see VideoChain). On the benchmark's clips that came to about a
+// second and a half of a part's own work, so the parts before it take that
+// much more of the picture, and all end together.
+constexpr double kEntrySeconds = 1.5;
+
+// Where to cut the picture into `parts`: stretches of nearly equal work (a
+// cut inside an input gives the parts after it less, for their entry),
+// except that a cut inside an input that can neither be entered at a whole
+// second nor cheaply decoded from its start by a second part moves to that
+// input's nearer end. Cuts that meet merge, so there may be fewer parts.
 std::vector<long> Cuts(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs, long parts) {
     const long total = TotalFrames(plan);
+    const long entry = std::lround(kEntrySeconds * plan.frameRate.value());
     std::vector<long> cuts{0};
     for (long p = 1; p < parts; ++p) {
         long cut = total * p / parts;
+        long start = 0;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const long end = start + plan.pieceFrames[i];
+            // Each of the parts from here on enters an input, and shares out its cost.
+            if (cut > start && cut < end)
+                cut = std::min(end, cut + entry * (parts - p) / parts);
+            start = end;
+        }
         long pieceStart = 0;
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             const long pieceEnd = pieceStart + plan.pieceFrames[i];

@@ -161,7 +161,9 @@ bool InputFacts::seeksExactly() const {
     const bool timed = container == "avi" || container == "asf" || container == "mov" ||
                        container == "matroska" || container == "flv";
     // Whole seconds must be whole ticks, or the shifted times round differently.
-    return timed && videoTimeBase.num == 1 && videoTimeBase.den > 0;
+    // A picture that skips frames is read from its start: after a seek into
+    // one (an AVI with dropped frames) ffmpeg gave its frames times a tick late.
+    return timed && videoTimeBase.num == 1 && videoTimeBase.den > 0 && timedPictureSpan < 0;
 }
 
 double InputFacts::displayAspect() const {

@@ -669,8 +669,9 @@ void TestEncoderParts::partsForAJob() {
 
 void TestEncoderParts::partsCutThePictureAndKeepTheSoundWhole() {
     // Three inputs of 300, 300 and 301 frames, the middle one silent, in two
-    // parts: the cut at frame 450 falls at 5 s into the middle input, which
-    // the second part enters at 3 s (90 frames) rather than decode from its start.
+    // parts: the cut at frame 472 (half of 901, and 22 frames more for the
+    // second part's entry) falls at 5.73 s into the middle input, which the
+    // second part enters at 3 s (90 frames) rather than decode from its start.
     const EncoderOptions options = ParseArguments(SplitArgs(
         QStringLiteral("a b c -o /out/j.avi -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=1000 "
                        "-oac mp3lame -lameopts vbr=2:q=6")));
@@ -690,14 +691,14 @@ void TestEncoderParts::partsCutThePictureAndKeepTheSoundWhole() {
         second.contains(QLatin1String("-ss 3 -i file:/in/1.avi -i file:/in/2.avi -filter_complex")),
         qPrintable(second));
     QVERIFY2(first.contains(QLatin1String("[1:v:0]")) &&
-                 first.contains(QLatin1String("trim=end_frame=150[v1]")),
+                 first.contains(QLatin1String("trim=end_frame=172[v1]")),
              qPrintable(first));
     QVERIFY2(
-        second.contains(QLatin1String("trim=start_frame=60:end_frame=210,setpts=PTS-STARTPTS[v0]")),
+        second.contains(QLatin1String("trim=start_frame=82:end_frame=210,setpts=PTS-STARTPTS[v0]")),
         qPrintable(second));
     QVERIFY2(second.contains(QLatin1String("trim=end_frame=301[v1]")), qPrintable(second));
-    QCOMPARE(parted.runs[0].seconds, 15.0);
-    QCOMPARE(parted.runs[1].seconds, 451 / 30.0);
+    QCOMPARE(parted.runs[0].seconds, 472 / 30.0);
+    QCOMPARE(parted.runs[1].seconds, 429 / 30.0);
     // Pictures only, one thread each, in the output's container.
     for (const QString& part : {first, second}) {
         QVERIFY(part.contains(QLatin1String("-map [vout] -c:v mpeg4")));
@@ -744,13 +745,19 @@ void TestEncoderParts::cutsStayOutOfInputsThatCannotBeEntered_data() {
         << QList<double>{20.0} << mpeg << h264 << 2 << QList<double>{20.0};
     QTest::newRow("cuts that meet merge")
         << QList<double>{5.0, 30.0, 5.0} << mpeg << h264 << 4 << QList<double>{5.0, 30.0, 5.0};
+    // A part that enters an input has 1.5 s of the picture less to encode,
+    // shared out among the parts before it.
     QTest::newRow("MPEG-2 is cheap to read from the start: cut anywhere")
-        << QList<double>{20.0} << mpeg << "mpeg2video" << 2 << QList<double>{10.0, 10.0};
+        << QList<double>{20.0} << mpeg << "mpeg2video" << 2
+        << QList<double>{322 / 30.0, 278 / 30.0};
     QTest::newRow("AVI: cut anywhere")
-        << QList<double>{20.0} << "avi" << h264 << 4 << QList<double>{5.0, 5.0, 5.0, 5.0};
+        << QList<double>{20.0} << "avi" << h264 << 4
+        << QList<double>{183 / 30.0, 139 / 30.0, 139 / 30.0, 139 / 30.0};
     QTest::newRow("MP4 too, even near an input's start")
         << QList<double>{9.0, 11.0} << "mov,mp4,m4a,3gp,3g2,mj2" << h264 << 2
-        << QList<double>{10.0, 10.0};
+        << QList<double>{322 / 30.0, 278 / 30.0};
+    QTest::newRow("a cut between two inputs enters none: equal parts")
+        << QList<double>{10.0, 10.0} << "avi" << h264 << 2 << QList<double>{10.0, 10.0};
 }
 
 void TestEncoderParts::cutsStayOutOfInputsThatCannotBeEntered() {
