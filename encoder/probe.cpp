@@ -2,6 +2,7 @@
 
 #include "encoder/childProcess.h"
 #include "encoder/ffmpegCommand.h"
+#include "encoder/lineBuffer.h"
 #include "encoder/readCheck.h"
 
 #include <algorithm>
@@ -90,17 +91,7 @@ ChildResult PictureFacts(const std::string& path, const std::string& entries,
     return RunStreaming(
         {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", entries, "-of",
          "csv=p=0", FileUrl(path)},
-        [&](const std::string& chunk) {
-            pending += chunk;
-            std::size_t start = 0;
-            for (auto newline = pending.find('\n'); newline != std::string::npos;
-                 newline = pending.find('\n', start)) {
-                onLine(pending.substr(start, newline - start));
-                start = newline + 1;
-            }
-            pending.erase(0, start);
-        },
-        nullptr, 1000);
+        [&](const std::string& chunk) { TakeWholeLines(pending, chunk, onLine); }, nullptr, 1000);
 }
 
 // The picture's span by the packets' own times, from the first packet to the

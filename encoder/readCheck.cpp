@@ -1,5 +1,6 @@
 #include "encoder/readCheck.h"
 
+#include "encoder/lineBuffer.h"
 #include "encoder/options.h"
 
 #include <algorithm>
@@ -176,14 +177,8 @@ std::string ExplainUnreadable(const std::string& probeErrorText) {
 }
 
 void DamageWatch::feed(const std::string& chunk) {
-    m_pending += chunk;
-    std::size_t start = 0;
-    for (auto end = m_pending.find_first_of("\r\n"); end != std::string::npos;
-         end = m_pending.find_first_of("\r\n", start)) {
-        takeLine(m_pending.substr(start, end - start));
-        start = end + 1;
-    }
-    m_pending.erase(0, start);
+    TakeWholeLines(
+        m_pending, chunk, [this](const std::string& line) { takeLine(line); }, "\r\n");
     // A line without an end is no report worth keeping whole.
     if (m_pending.size() > 4096)
         m_pending.clear();

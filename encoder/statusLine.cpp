@@ -1,5 +1,7 @@
 #include "encoder/statusLine.h"
 
+#include "encoder/lineBuffer.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,16 +11,7 @@
 namespace encoder {
 
 void ProgressReader::feed(const std::string& chunk) {
-    m_pending += chunk;
-    std::string::size_type start = 0;
-    while (true) {
-        const auto end = m_pending.find('\n', start);
-        if (end == std::string::npos)
-            break;
-        takeLine(m_pending.substr(start, end - start));
-        start = end + 1;
-    }
-    m_pending.erase(0, start);
+    TakeWholeLines(m_pending, chunk, [this](const std::string& line) { takeLine(line); });
 }
 
 void ProgressReader::takeLine(const std::string& line) {
