@@ -758,6 +758,13 @@ void TestEncoderParts::cutsStayOutOfInputsThatCannotBeEntered_data() {
         << QList<double>{322 / 30.0, 278 / 30.0};
     QTest::newRow("a cut between two inputs enters none: equal parts")
         << QList<double>{10.0, 10.0} << "avi" << h264 << 2 << QList<double>{10.0, 10.0};
+    // After a seek into a picture that skips frames ffmpeg gave its frames
+    // times a tick late: such an input is read from its start, or not cut.
+    QTest::newRow("an MPEG-4 AVI that skips frames: read from its start")
+        << QList<double>{20.0} << "avi skipping"
+        << "mpeg4" << 2 << QList<double>{322 / 30.0, 278 / 30.0};
+    QTest::newRow("an H.264 AVI that skips frames: not cut")
+        << QList<double>{20.0} << "avi skipping" << h264 << 2 << QList<double>{20.0};
 }
 
 void TestEncoderParts::cutsStayOutOfInputsThatCannotBeEntered() {
@@ -769,9 +776,12 @@ void TestEncoderParts::cutsStayOutOfInputsThatCannotBeEntered() {
     const EncoderOptions options = ParseArguments(
         SplitArgs(QStringLiteral("a -o /out/j.avi -ovc lavc -lavcopts vcodec=mpeg4 -oac pcm")));
     std::vector<InputFacts> inputs = Inputs(seconds);
+    const bool skips = container.endsWith(QLatin1String(" skipping"));
     for (InputFacts& input : inputs) {
-        input.formatName = container.toStdString();
+        input.formatName = container.section(QLatin1Char(' '), 0, 0).toStdString();
         input.videoCodec = codec.toStdString();
+        if (skips)
+            input.timedPictureSpan = double(input.videoPackets) / 30;
         if (container == QLatin1String("mpeg"))
             input.videoTimeBase = Rate{1, 90000};
     }
@@ -780,8 +790,11 @@ void TestEncoderParts::cutsStayOutOfInputsThatCannotBeEntered() {
         BuildPartedPlan(plan, inputs, options.output,
                         std::vector<std::string>(std::size_t(asked), "/p"), "/s", "/l");
     QList<double> made;
-    for (std::size_t i = 0; i < parted.parts(); ++i)
+    for (std::size_t i = 0; i < parted.parts(); ++i) {
         made << parted.runs[i].seconds;
+        if (skips)
+            QVERIFY(!Joined(parted.runs[i].args).contains(QLatin1String("-ss ")));
+    }
     QCOMPARE(made, partSeconds);
 }
 
