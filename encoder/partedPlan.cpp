@@ -113,20 +113,15 @@ std::vector<long> Cuts(const FfmpegPlan& plan, const std::vector<InputFacts>& in
     std::vector<long> cuts{0};
     for (long p = 1; p < parts; ++p) {
         long cut = total * p / parts;
-        long start = 0;
-        for (std::size_t i = 0; i < inputs.size(); ++i) {
-            const long end = start + plan.pieceFrames[i];
-            // Each of the parts from here on enters an input, and shares out its cost.
-            if (cut > start && cut < end)
-                cut = std::min(end, cut + entry * (parts - p) / parts);
-            start = end;
-        }
         long pieceStart = 0;
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             const long pieceEnd = pieceStart + plan.pieceFrames[i];
-            if (cut > pieceStart && cut < pieceEnd && !CanEnter(plan, inputs[i]) &&
-                !CheapToDecode(inputs[i]))
-                cut = cut - pieceStart <= pieceEnd - cut ? pieceStart : pieceEnd;
+            if (cut > pieceStart && cut < pieceEnd) {
+                // Each of the parts from here on enters an input, and shares out its cost.
+                cut = std::min(pieceEnd, cut + entry * (parts - p) / parts);
+                if (cut < pieceEnd && !CanEnter(plan, inputs[i]) && !CheapToDecode(inputs[i]))
+                    cut = cut - pieceStart <= pieceEnd - cut ? pieceStart : pieceEnd;
+            }
             pieceStart = pieceEnd;
         }
         if (cut > cuts.back() && cut < total)

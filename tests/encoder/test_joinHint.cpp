@@ -57,6 +57,37 @@ InputFacts Intermediate(const std::string& path, double seconds) {
     return input;
 }
 
+// Makes a piece that a join or a conversion would take as it is differ in
+// the one way `change` names (nothing for a name it does not know).
+void Spoil(InputFacts& input, const QString& change) {
+    if (change == QLatin1String("size"))
+        input.width = 320;
+    else if (change == QLatin1String("rate"))
+        input.frameRate = Rate{25, 1};
+    else if (change == QLatin1String("sar"))
+        input.sarNum = 4, input.sarDen = 3;
+    else if (change == QLatin1String("turned"))
+        input.rotation = 90;
+    else if (change == QLatin1String("interlaced"))
+        input.fieldOrder = "tt";
+    else if (change == QLatin1String("bframes"))
+        input.reordersFrames = true;
+    else if (change == QLatin1String("skips"))
+        input.timedPictureSpan = input.videoDuration + 0.5;
+    else if (change == QLatin1String("late"))
+        input.videoStart = 0.5;
+    else if (change == QLatin1String("hole"))
+        input.videoDuration += 1.0 / 30;
+    else if (change == QLatin1String("h264"))
+        input.videoCodec = "h264";
+    else if (change == QLatin1String("mp4"))
+        input.formatName = "mov,mp4,m4a,3gp,3g2,mj2";
+    else if (change == QLatin1String("aac"))
+        input.audioCodec = "aac";
+    else if (change == QLatin1String("silent"))
+        input.hasAudio = false;
+}
+
 std::vector<InputFacts> Intermediates(int count) {
     std::vector<InputFacts> inputs;
     for (int i = 0; i < count; ++i)
@@ -256,22 +287,8 @@ void TestJoinHint::joinCopiesOnlyPicturesMadeForIt() {
             JoinPlan(QString(options).replace(QLatin1String("1200"), QLatin1String("800")), inputs,
                      output)
                 .pictureMark;
-    else if (change == QLatin1String("size"))
-        middle.width = 320;
-    else if (change == QLatin1String("rate"))
-        middle.frameRate = Rate{25, 1};
-    else if (change == QLatin1String("skips"))
-        middle.timedPictureSpan = 2.0;
-    else if (change == QLatin1String("late"))
-        middle.videoStart = 0.5;
-    else if (change == QLatin1String("hole"))
-        middle.videoDuration += 1.0 / 30;
-    else if (change == QLatin1String("interlaced"))
-        middle.fieldOrder = "tt";
-    else if (change == QLatin1String("bframes"))
-        middle.reordersFrames = true;
-    else if (change == QLatin1String("mp4"))
-        middle.formatName = "mov,mp4,m4a,3gp,3g2,mj2";
+    else
+        Spoil(middle, change);
     const FfmpegPlan plan = JoinPlan(options, inputs, output);
     QCOMPARE(Listed(CopyablePictures(plan, inputs)), copied);
 }
@@ -396,32 +413,9 @@ void TestJoinHint::inputThatFitsIsCopied() {
             input.longestKeyInterval = 300;
         else if (change.endsWith(QLatin1String("unknown")))
             input.longestKeyInterval = -1;
-    } else if (change == QLatin1String("bframes"))
-        input.reordersFrames = true;
-    else if (change == QLatin1String("size"))
-        input.height = 360;
-    else if (change == QLatin1String("rate"))
-        input.frameRate = Rate{25, 1};
-    else if (change == QLatin1String("sar"))
-        input.sarNum = 4, input.sarDen = 3;
-    else if (change == QLatin1String("turned"))
-        input.rotation = 90;
-    else if (change == QLatin1String("interlaced"))
-        input.fieldOrder = "bb";
-    else if (change == QLatin1String("skips"))
-        input.timedPictureSpan = 2.5;
-    else if (change == QLatin1String("late"))
-        input.videoStart = 0.2;
-    else if (change == QLatin1String("hole"))
-        input.videoDuration += 1.0 / 30;
-    else if (change == QLatin1String("h264"))
-        input.videoCodec = "h264";
-    else if (change == QLatin1String("mp4"))
-        input.formatName = "mov,mp4,m4a,3gp,3g2,mj2";
-    else if (change == QLatin1String("aac"))
-        input.audioCodec = "aac";
-    else if (change == QLatin1String("silent"))
-        input.hasAudio = false;
+    } else {
+        Spoil(input, change);
+    }
     const FfmpegPlan plan = BuildFfmpegPlan(options, {input});
     QCOMPARE(InputFitsIntermediate(options, plan, input), copied);
     if (!copied)
