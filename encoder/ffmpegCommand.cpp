@@ -72,6 +72,15 @@ std::string PictureMarkOf(const FfmpegPlan& plan) {
     return "corvane picture " + Fingerprint(settings);
 }
 
+// Everything that decides how MP3 sound is encoded.
+std::string SoundMarkOf(const FfmpegPlan& plan) {
+    std::string settings =
+        "1 " + std::to_string(plan.sampleRate) + " " + std::to_string(plan.channels);
+    for (const std::string& arg : plan.audioArgs)
+        settings += " " + arg;
+    return "sound " + Fingerprint(settings);
+}
+
 } // namespace
 
 std::vector<std::string> PieceRateArgs(const FfmpegPlan& plan) {
@@ -223,7 +232,10 @@ void PlanPicture(const EncoderOptions& options, const InputFacts& first, FfmpegP
 std::vector<std::string> MarkArgs(const EncoderOptions& options, const InputFacts& first,
                                   const FfmpegPlan& plan) {
     if (options.markPicture && !plan.pictureMark.empty())
-        return {"-metadata", std::string(kMarkField) + "=" + plan.pictureMark};
+        return {"-metadata",
+                std::string(kMarkField) + "=" + plan.pictureMark +
+                    (options.markSound && !plan.soundMark.empty() ? " " + plan.soundMark
+                                                                  : std::string())};
     if (!first.pictureMark.empty())
         return {"-metadata", std::string(kMarkKey) + "="};
     return {};
@@ -283,6 +295,8 @@ void PlanSound(const EncoderOptions& options, const std::vector<InputFacts>& inp
         plan->audioKbps = bitrate / 1000;
         args.insert(args.end(), {"-b:a", std::to_string(bitrate)});
     }
+    if (plan->audioEncoder == "libmp3lame")
+        plan->soundMark = SoundMarkOf(*plan);
 }
 
 // Copied streams cannot pass through filters, so the inputs are joined by

@@ -37,6 +37,10 @@ struct FfmpegPlan {
     // encoded picture with settings of its own (-lavcopts); empty otherwise.
     // Equal marks mean equal encoder settings, frame size and rate.
     std::string pictureMark;
+    // What the sound is encoded with ("sound " and a fingerprint of the MP3
+    // encoder's settings, sample rate and channels), for MP3; empty otherwise.
+    // A join copies sound marked with its own (see soundCopy.h).
+    std::string soundMark;
     // Options for the output's metadata: the mark written into an
     // intermediate, or a mark taken over from an input cleared.
     std::vector<std::string> markArgs;

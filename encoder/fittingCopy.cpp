@@ -2,6 +2,7 @@
 
 #include "encoder/filterGraph.h"
 #include "encoder/piecedPlan.h"
+#include "encoder/soundCopy.h"
 
 #include <cmath>
 
@@ -9,11 +10,13 @@ namespace encoder {
 
 bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan,
                            const InputFacts& input) {
-    // Only the conversion pass's own command: one input, MP3 as it writes it.
+    // Only the conversion pass's own command (one input, MP3 as it writes
+    // it), or that command with its join's settings.
+    const bool plain = !options.lavcOptsGiven && !options.lameOptsGiven && !options.channels &&
+                       !options.sampleRate;
     const bool conversion = options.inputs.size() == 1 && options.videoMode == VideoMode::Lavc &&
-                            options.audioMode == AudioMode::Mp3Lame && !options.lameOptsGiven &&
-                            !options.channels && !options.sampleRate &&
-                            (!options.lavcOptsGiven || options.markPicture);
+                            options.audioMode == AudioMode::Mp3Lame &&
+                            (plain || options.markPicture);
     if (!conversion || plan.pieceFrames.size() != 1 || plan.videoEncoder != "mpeg4")
         return false;
     if (options.markPicture && input.pictureMark != plan.pictureMark &&
@@ -37,17 +40,30 @@ bool EncodedLikeTheJoin(const FfmpegPlan& plan, const InputFacts& input) {
            input.longestKeyInterval <= plan.keyInterval;
 }
 
+bool SoundServesTheJoin(const EncoderOptions& options, const FfmpegPlan& plan,
+                        const InputFacts& input) {
+    return options.markSound && !plan.soundMark.empty() && plan.pieceFrames.size() == 1 &&
+           SoundCoversThePiece(plan, input, plan.pieceFrames.front());
+}
+
 std::vector<std::string> FittingCopyRun(const FfmpegPlan& plan, const InputFacts& input,
-                                        const std::string& output) {
+                                        const std::string& output, bool copySound) {
     std::vector<std::string> args = QuietRun(true);
-    args.insert(args.end(), {"-i", FileUrl(input.path)});
-    // The sound goes through the same chain as in any conversion: held to
-    // the picture's length and started where the encoder's delay ends.
-    const std::string sound =
-        SoundChain(plan, input, 0, plan.pieceFrames.front()) + SoundTail(plan) + "[aout]";
-    args.insert(args.end(),
-                {"-filter_complex", sound, "-map", "0:v:0", "-map", "[aout]", "-c:v", "copy"});
-    args.insert(args.end(), plan.audioArgs.begin(), plan.audioArgs.end());
+    // The picture is decoded only to hear of damage, which shows as the
+    // bitstream is read: at an eighth of its size on one thread, that takes
+    // half the time, and every report of the full decode still comes.
+    args.insert(args.end(), {"-threads", "1", "-lowres", "3", "-i", FileUrl(input.path)});
+    if (copySound) {
+        args.insert(args.end(), {"-map", "0:v:0", "-map", "0:a:0", "-c", "copy"});
+    } else {
+        // The sound goes through the same chain as in any conversion: held to
+        // the picture's length and started where the encoder's delay ends.
+        const std::string sound =
+            SoundChain(plan, input, 0, plan.pieceFrames.front()) + SoundTail(plan) + "[aout]";
+        args.insert(args.end(),
+                    {"-filter_complex", sound, "-map", "0:v:0", "-map", "[aout]", "-c:v", "copy"});
+        args.insert(args.end(), plan.audioArgs.begin(), plan.audioArgs.end());
+    }
     args.insert(args.end(), plan.markArgs.begin(), plan.markArgs.end());
     const std::vector<std::string> out = OutputArgs("avi", output);
     args.insert(args.end(), out.begin(), out.end());

@@ -28,12 +28,19 @@ bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan
 bool MayBeEncodedLikeTheJoin(const FfmpegPlan& plan, const InputFacts& input);
 bool EncodedLikeTheJoin(const FfmpegPlan& plan, const InputFacts& input);
 
+// Whether a conversion that marks its sound for the join may copy the
+// input's sound too: MP3 already at the join's rate and channels that lasts
+// as long as the picture (see SoundCoversThePiece). Encoding it again could
+// only lose, and the join takes from it just the frames its picture needs.
+bool SoundServesTheJoin(const EncoderOptions& options, const FfmpegPlan& plan,
+                        const InputFacts& input);
+
 // The run that copies such an input's picture into the intermediate and
 // encodes its sound as every conversion does (held to the picture's length,
-// so the intermediate stays time-exact); it also decodes the picture to
-// nothing, so that damage in it is reported as in an encoding run, and
-// writes the mark the plan writes.
+// so the intermediate stays time-exact), or copies it with `copySound`; it
+// also decodes the picture to nothing, so that damage in it is reported as
+// in an encoding run, and writes the mark the plan writes.
 std::vector<std::string> FittingCopyRun(const FfmpegPlan& plan, const InputFacts& input,
-                                        const std::string& output);
+                                        const std::string& output, bool copySound = false);
 
 } // namespace encoder

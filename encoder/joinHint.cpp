@@ -78,6 +78,18 @@ std::optional<EncoderOptions> HintedConversion(const EncoderOptions& conversion,
     hinted.keyInterval = join.keyInterval;
     hinted.autoAspect = join.autoAspect;
     hinted.aspect = join.aspect;
+    // The sound as well, when the join writes MP3 (the intermediate's own
+    // format) at a rate and channel count it names: the join can then copy
+    // it instead of encoding it once more.
+    if (join.audioMode == AudioMode::Mp3Lame && join.sampleRate && join.channels) {
+        hinted.markSound = true;
+        hinted.lameOptsGiven = join.lameOptsGiven;
+        hinted.mp3Mode = join.mp3Mode;
+        hinted.mp3Quality = join.mp3Quality;
+        hinted.mp3Bitrate = join.mp3Bitrate;
+        hinted.sampleRate = join.sampleRate;
+        hinted.channels = join.channels;
+    }
     return hinted;
 }
 

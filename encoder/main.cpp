@@ -222,8 +222,10 @@ int Encode(const std::vector<std::string>& args) {
     if (options.markPicture && MayBeEncodedLikeTheJoin(plan, inputs.front()))
         inputs.front().longestKeyInterval = LongestKeyInterval(inputs.front().path);
     if (InputFitsIntermediate(options, plan, inputs.front())) {
-        Say("Copying: the input already has the intermediate's format\n");
-        runs = {Ffmpeg(FittingCopyRun(plan, inputs.front(), options.output))};
+        const bool copySound = SoundServesTheJoin(options, plan, inputs.front());
+        Say(copySound ? "Copying: the input already has the intermediate's format, sound too\n"
+                      : "Copying: the input already has the intermediate's format\n");
+        runs = {Ffmpeg(FittingCopyRun(plan, inputs.front(), options.output, copySound))};
     } else if (copies > 0 && stretches <= kMostEncodedStretches && OutputWritable(options.output)) {
         // The encoded stretches, the sound and the list of pictures.
         scratch = MakeScratchFiles(stretches + 2, {FolderOf(options.output)});
@@ -234,9 +236,11 @@ int Encode(const std::vector<std::string>& args) {
             const PartedPlan pieced = BuildPiecedPlan(plan, inputs, copied, options.output,
                                                       stretchPaths, scratch[stretches].path(),
                                                       scratch[stretches + 1].path(), currentFolder);
-            if (scratch[stretches + 1].write(pieced.partList)) {
+            if (scratch[stretches + 1].write(pieced.partList) &&
+                (pieced.soundList.empty() || scratch[stretches].write(pieced.soundList))) {
                 Say("Copying the picture of " + std::to_string(copies) + " of " +
-                    std::to_string(inputs.size()) + " inputs\n");
+                    std::to_string(inputs.size()) + " inputs" +
+                    (pieced.soundList.empty() ? "" : " and their sound") + "\n");
                 runs.clear();
                 double reported = 0;
                 for (const PartRun& run : pieced.runs) {

@@ -43,6 +43,9 @@ struct EncoderOptions {
     // The picture is encoded as the join will want it (see joinHint.h) and
     // the file is marked so, so the join can copy it.
     bool markPicture = false;
+    // The sound too is encoded as the join will want it, and marked so, so
+    // the join can copy it as well.
+    bool markSound = false;
     std::optional<std::string> videoCodec;
     std::optional<long> videoBitrate; // bit/s
     std::optional<int> videoQuantiser;

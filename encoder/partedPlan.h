@@ -23,6 +23,7 @@ struct PartedPlan {
     std::vector<PartRun> runs; // the picture's parts in order, then the sound
     std::size_t parts() const { return runs.empty() ? 0 : runs.size() - 1; }
     std::string partList;              // the concat demuxer's list of the part files
+    std::string soundList;             // its list of the pieces' sound, when that is copied
     std::vector<std::string> assembly; // the run that puts parts and sound together
 };
 

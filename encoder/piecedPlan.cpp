@@ -2,6 +2,7 @@
 
 #include "encoder/filterGraph.h"
 #include "encoder/joinHint.h"
+#include "encoder/soundCopy.h"
 
 #include <cmath>
 #include <cstdio>
@@ -98,15 +99,22 @@ PartedPlan BuildPiecedPlan(const FfmpegPlan& plan, const std::vector<InputFacts>
         return pieced;
     }
     // Every picture copied: one run copies them and encodes the sound straight
-    // into the output (no scratch sound, no second pass over it); the sound
-    // tells how far the job has come.
+    // into the output (no scratch sound, no second pass over it), or copies
+    // the sound too where each piece's was made for the join; the sound tells
+    // how far the job has come.
     PartRun run;
     run.args = QuietRun(true);
     run.args.insert(run.args.end(), {"-f", "concat", "-safe", "0", "-i", FileUrl(listPath)});
-    const std::vector<std::string> sound = SoundGraphArgs(plan, inputs, 1);
-    run.args.insert(run.args.end(), sound.begin(), sound.end());
-    run.args.insert(run.args.end(), {"-map", "0:v:0", "-map", "[aout]", "-c:v", "copy"});
-    run.args.insert(run.args.end(), plan.audioArgs.begin(), plan.audioArgs.end());
+    if (const std::vector<long> kept = CopiedSoundFrames(plan, inputs); !kept.empty()) {
+        pieced.soundList = CopiedSoundList(plan, inputs, kept, currentFolder);
+        run.args.insert(run.args.end(), {"-f", "concat", "-safe", "0", "-i", FileUrl(soundPath),
+                                         "-map", "0:v:0", "-map", "1:a:0", "-c", "copy"});
+    } else {
+        const std::vector<std::string> sound = SoundGraphArgs(plan, inputs, 1);
+        run.args.insert(run.args.end(), sound.begin(), sound.end());
+        run.args.insert(run.args.end(), {"-map", "0:v:0", "-map", "[aout]", "-c:v", "copy"});
+        run.args.insert(run.args.end(), plan.audioArgs.begin(), plan.audioArgs.end());
+    }
     run.args.insert(run.args.end(), plan.markArgs.begin(), plan.markArgs.end());
     const std::vector<std::string> out = OutputArgs(plan.container.muxer, output);
     run.args.insert(run.args.end(), out.begin(), out.end());

@@ -38,7 +38,9 @@ std::size_t EncodedStretches(const std::vector<bool>& copied);
 // assembly copies the pictures in order, as the list it reads from
 // `listPath` (in partList) names them, with the sound into `output`. With
 // every picture copied there is one run and no assembly: it copies the
-// pictures and encodes the sound into `output` (`soundPath` is not used).
+// pictures and encodes the sound into `output`, or copies the sound as well
+// when every piece's sound was made for the join (see soundCopy.h): then
+// `soundPath` is where the caller writes the sound's list (soundList).
 // `currentFolder` completes relative input paths. Pure.
 PartedPlan BuildPiecedPlan(const FfmpegPlan& plan, const std::vector<InputFacts>& inputs,
                            const std::vector<bool>& copied, const std::string& output,

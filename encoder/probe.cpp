@@ -71,6 +71,18 @@ int QuarterTurns(double counterClockwise) {
     return int(((turns % 4) + 4) % 4) * 90;
 }
 
+// A file made for its join says so in one field: "corvane picture P", and
+// " sound S" after it when its sound was made for the join as well.
+void ReadMarks(const std::string& text, InputFacts* facts) {
+    const std::string picture = "corvane picture ";
+    if (text.rfind(picture, 0) != 0)
+        return;
+    const auto sound = text.find(" sound ", picture.size());
+    facts->pictureMark = text.substr(0, sound);
+    if (sound != std::string::npos)
+        facts->soundMark = text.substr(sound + 1);
+}
+
 Fields ParseLine(const std::string& line) {
     Fields fields;
     std::stringstream stream(line);
@@ -187,8 +199,7 @@ InputFacts ParseProbeOutput(const std::string& path, const std::string& text) {
             facts.formatStart = std::max(0.0, Seconds(fields, "start_time"));
             facts.formatDuration = Seconds(fields, "duration");
             const std::string mark = Text(fields, std::string("tag:") + kMarkKey);
-            if (mark.rfind("corvane picture ", 0) == 0)
-                facts.pictureMark = mark;
+            ReadMarks(mark, &facts);
         } else if (section == "stream") {
             const std::string type = Text(fields, "codec_type");
             // A cover picture is a video stream of one frame, not the picture.
@@ -218,6 +229,12 @@ InputFacts ParseProbeOutput(const std::string& path, const std::string& text) {
                 facts.audioCodec = Text(fields, "codec_name");
                 facts.sampleRate = int(Whole(fields, "sample_rate"));
                 facts.channels = int(Whole(fields, "channels"));
+                facts.audioStart = Seconds(fields, "start_time");
+                facts.audioDuration = Seconds(fields, "duration");
+                facts.audioPackets = Whole(fields, "nb_read_packets");
+                if (!Ratio(Text(fields, "time_base"), &facts.audioTimeBase.num,
+                           &facts.audioTimeBase.den))
+                    facts.audioTimeBase = Rate{};
             }
         }
     }

@@ -35,8 +35,11 @@ struct InputFacts {
     int rotation = 0;
     std::string fieldOrder;      // ffprobe's: "progressive", "tt", "bb", "tb", "bt" or empty
     bool reordersFrames = false; // B-frames: pictures stored out of the order they are shown
-    // The mark of an intermediate encoded for its join ("corvane picture ..."), else empty.
+    // The marks of an intermediate made for its join: its picture's
+    // ("corvane picture ...") and, when its sound was made for the join too,
+    // its sound's ("sound ..."); else empty.
     std::string pictureMark;
+    std::string soundMark;
     long videoBitRate = -1; // bit/s over the whole picture, -1 when the file does not tell
     // The most frames from one key frame to the next (or to the end), asked
     // only of a conversion's input that may already be its join's picture
@@ -47,6 +50,10 @@ struct InputFacts {
     std::string audioCodec;
     int sampleRate = 0;
     int channels = 0;
+    double audioStart = -1; // seconds, -1 when unknown
+    double audioDuration = -1;
+    long audioPackets = -1;
+    Rate audioTimeBase{0, 1}; // AVI gives MP3 one tick per frame (1152/44100); 0/1 unknown
 
     // How long the picture lasts from the start of the file: frames counted
     // over the frame rate where the file allows, since containers round their

@@ -173,10 +173,11 @@ const ClapClip kClaps[] = {
 constexpr double kFlashAt = 1.0;
 
 // The option string a join of the claps gets, and which the conversions are
-// told so that they encode the picture for it.
+// told so that they encode the picture for it, and the sound (MP3 at a rate
+// and channel count of the join's own).
 const QString kHintedJoin =
     QStringLiteral("-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=800:mbd=2:autoaspect -oac mp3lame "
-                   "-lameopts vbr=2:q=6 -srate 44100 -vf scale=160:120");
+                   "-lameopts vbr=2:q=6 -channels 2 -srate 44100 -vf scale=160:120");
 
 } // namespace
 
@@ -652,9 +653,12 @@ void TestEncoderFidelity::hintedJoinsCopyPicturesAndKeepClaps() {
     const QString output = path(QStringLiteral("hinted join") + extension);
     const ProgramRun run = Encoder(inputs, output, options);
     QVERIFY2(run.ok, run.error.constData());
-    QVERIFY2(run.output.contains(QStringLiteral("Copying the picture of %1 of %2 inputs")
+    // With every picture copied, MP3 made for the join is copied as well.
+    const bool soundCopied = unmarked.isEmpty() && options.contains(QLatin1String("mp3lame"));
+    QVERIFY2(run.output.contains(QStringLiteral("Copying the picture of %1 of %2 inputs%3\n")
                                      .arg(count - unmarked.size())
                                      .arg(count)
+                                     .arg(soundCopied ? " and their sound" : "")
                                      .toUtf8()),
              run.output.constData());
     const ProgramRun check = Ffmpeg({QStringLiteral("-i"), output, QStringLiteral("-f"),

@@ -75,6 +75,7 @@ private slots:
     void initTestCase();
     void inputThatFitsIsCopied_data();
     void inputThatFitsIsCopied();
+    void matchingInputsAreJoinedByCopyingAlone();
     void piecesKeepTheProfilesBitRate();
     void copiedPiecesPlayAsOne_data();
     void copiedPiecesPlayAsOne();
@@ -115,6 +116,18 @@ void TestHintedRuns::initTestCase() {
                                           "disabled")
                                .arg(kbps)
                                .arg(kbps / 3)));
+    // The same with the join's sound already (stereo MP3 at 44.1 kHz), and
+    // another such, 1.5 s long (short pieces overshoot their bit rate: asked
+    // a little less, both come out within a tenth of the join's).
+    for (const auto& [name, seconds] :
+         {std::pair{QStringLiteral("like the join, stereo.avi"), 2.0},
+          std::pair{QStringLiteral("like the join, stereo, 1.5 s.avi"), 1.5}})
+        QVERIFY(make(name, QStringLiteral("-f lavfi -i testsrc2=s=640x480:r=30:d=%1 -f lavfi -i "
+                                          "sine=f=%2:d=%1 -c:v mpeg4 -b:v 1100k -maxrate 1100k "
+                                          "-bufsize 400k -c:a libmp3lame -q:a 6 -ac 2 "
+                                          "-avoid_negative_ts disabled")
+                               .arg(seconds)
+                               .arg(seconds > 1.75 ? 440 : 660)));
     QVERIFY(make(QStringLiteral("silent.avi"),
                  QStringLiteral("-f lavfi -i testsrc2=s=640x480:r=30:d=2 -c:v mpeg4 -q:v 4")));
     QVERIFY(make(QStringLiteral("ac3.avi"),
@@ -133,44 +146,87 @@ void TestHintedRuns::inputThatFitsIsCopied_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("toldTheJoin");
     QTest::addColumn<bool>("copied");
-    QTest::newRow("an intermediate") << "plain.avi" << false << true;
-    QTest::newRow("an intermediate made for this join, told the join")
-        << "for the join.avi" << true << true;
+    QTest::addColumn<bool>("soundCopied");
+    QTest::newRow("an intermediate") << "plain.avi" << false << true << false;
+    QTest::newRow("an intermediate made for this join, told the join: its sound copied too")
+        << "for the join.avi" << true << true << true;
     QTest::newRow("an intermediate made for this join, not told")
-        << "for the join.avi" << false << true;
+        << "for the join.avi" << false << true << false;
     QTest::newRow("an intermediate made without the hint, told the join: encoded for it")
-        << "plain.avi" << true << false;
+        << "plain.avi" << true << false << false;
     QTest::newRow("a silent file with the intermediate's picture: silence beside it")
-        << "silent.avi" << false << true;
+        << "silent.avi" << false << true << false;
     QTest::newRow("a file with the intermediate's picture and AC-3 sound")
-        << "ac3.avi" << false << true;
-    QTest::newRow("a file encoded as the join wants, told the join")
-        << "like the join.avi" << true << true;
+        << "ac3.avi" << false << true << false;
+    QTest::newRow("a file encoded as the join wants (mono MP3), told the join")
+        << "like the join.avi" << true << true << false;
+    QTest::newRow("the same with the join's stereo MP3, told the join: its sound copied too")
+        << "like the join, stereo.avi" << true << true << true;
     QTest::newRow("the same at half the join's bit rate, told the join: encoded for it")
-        << "half the bits.avi" << true << false;
+        << "half the bits.avi" << true << false << false;
 }
 
 void TestHintedRuns::inputThatFitsIsCopied() {
     QFETCH(QString, input);
     QFETCH(bool, toldTheJoin);
     QFETCH(bool, copied);
+    QFETCH(bool, soundCopied);
     const QString source = path(input);
     const QString output = path(QStringLiteral("converted again.avi"));
     const ProgramRun run = Convert(source, output, toldTheJoin);
     QVERIFY2(run.ok, run.error.constData());
     QCOMPARE(run.output.contains("Copying: the input already has the intermediate's format"),
              copied);
+    QCOMPARE(run.output.contains("format, sound too"), soundCopied);
 
     const QStringList packets = PacketChecksums(output);
     QCOMPARE(packets == PacketChecksums(source), copied);
     QCOMPARE(packets.size(), PacketChecksums(source).size());
-    // Time-exact: the sound as long as the picture.
     const double sound = SoundSeconds(output);
-    QVERIFY2(qAbs(sound - double(packets.size()) / 30) <= 1.0 / 30,
-             qPrintable(QStringLiteral("%1 frames, sound %2 s").arg(packets.size()).arg(sound)));
+    const QString seen = QStringLiteral("%1 frames, sound %2 s").arg(packets.size()).arg(sound);
+    if (soundCopied) {
+        // The source's MP3 frames, every one; the join takes what its picture needs.
+        QCOMPARE(PacketChecksums(output, QStringLiteral("a:0")),
+                 PacketChecksums(source, QStringLiteral("a:0")));
+        QVERIFY2(sound >= double(packets.size()) / 30, qPrintable(seen));
+    } else {
+        // Time-exact: the sound as long as the picture.
+        QVERIFY2(qAbs(sound - double(packets.size()) / 30) <= 1.0 / 30, qPrintable(seen));
+    }
     // Marked exactly when encoded, or copied, for the join.
     QCOMPARE(Mark(output),
              toldTheJoin ? Mark(path(QStringLiteral("for the join.avi"))) : QString());
+}
+
+void TestHintedRuns::matchingInputsAreJoinedByCopyingAlone() {
+    const QStringList sources{path(QStringLiteral("like the join, stereo.avi")),
+                              path(QStringLiteral("like the join, stereo, 1.5 s.avi"))};
+    QStringList converted;
+    for (const QString& source : sources) {
+        converted << source + QStringLiteral(" converted.avi");
+        const ProgramRun run = Convert(source, converted.last(), true);
+        QVERIFY2(run.ok && run.output.contains("format, sound too"), run.output.constData());
+    }
+    const QString joined = path(QStringLiteral("matching join.avi"));
+    const ProgramRun join = RunProgram(
+        EncoderPath(), converted + QStringList{QStringLiteral("-o"), joined} + Split(kJoin));
+    QVERIFY2(join.ok, join.error.constData());
+    QVERIFY2(join.output.contains("Copying the picture of 2 of 2 inputs and their sound"),
+             join.output.constData());
+    const ProgramRun check = Ffmpeg({QStringLiteral("-i"), joined, QStringLiteral("-f"),
+                                     QStringLiteral("null"), QStringLiteral("-")});
+    QVERIFY2(check.ok && check.error.trimmed().isEmpty(), check.error.constData());
+
+    // Nothing encoded: the pictures packet for packet, and of each sound the
+    // MP3 frames that keep it nearest its picture. 2 s is 76.6 frames of
+    // 1152 samples, so 77; 3.5 s in all is 134.0, so 57 of the second.
+    QCOMPARE(PacketChecksums(joined), PacketChecksums(sources[0]) + PacketChecksums(sources[1]));
+    const QString sound = QStringLiteral("a:0");
+    QCOMPARE(PacketChecksums(joined, sound), PacketChecksums(sources[0], sound).mid(0, 77) +
+                                                 PacketChecksums(sources[1], sound).mid(0, 57));
+    const double seconds = SoundSeconds(joined);
+    QVERIFY2(seconds >= 3.5 && seconds < 3.5 + 1152.0 / 44100,
+             qPrintable(QString::number(seconds)));
 }
 
 void TestHintedRuns::piecesKeepTheProfilesBitRate() {

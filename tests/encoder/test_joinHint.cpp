@@ -8,6 +8,7 @@
 #include "encoder/options.h"
 #include "encoder/piecedPlan.h"
 #include "encoder/probe.h"
+#include "encoder/soundCopy.h"
 
 #include "tests/support/programRun.h"
 
@@ -35,7 +36,8 @@ const QString kJoinOptions = QStringLiteral(
     "vbr=2:q=6 -channels 2 -vf scale=640:480 -srate 44100");
 
 // An intermediate as the probe describes it: 640x480 MPEG-4 at 30 fps in
-// AVI with MP3 sound, `seconds` long, from time 0.
+// AVI with MP3 sound, `seconds` long, from time 0; the sound in whole
+// frames of 1152 samples, its last frame running on past the picture.
 InputFacts Intermediate(const std::string& path, double seconds) {
     InputFacts input;
     input.path = path;
@@ -54,6 +56,10 @@ InputFacts Intermediate(const std::string& path, double seconds) {
     input.audioCodec = "mp3";
     input.sampleRate = 44100;
     input.channels = 2;
+    input.audioStart = 0;
+    input.audioPackets = long(std::ceil(seconds * 44100 / 1152));
+    input.audioDuration = double(input.audioPackets) * 1152 / 44100;
+    input.audioTimeBase = Rate{32, 1225}; // 1152/44100: a tick a frame
     return input;
 }
 
@@ -86,6 +92,14 @@ void Spoil(InputFacts& input, const QString& change) {
         input.audioCodec = "aac";
     else if (change == QLatin1String("silent"))
         input.hasAudio = false;
+    else if (change == QLatin1String("48 kHz"))
+        input.sampleRate = 48000;
+    else if (change == QLatin1String("short sound"))
+        input.audioPackets -= 2, input.audioDuration -= 2.0 * 1152 / 44100;
+    else if (change == QLatin1String("sound late"))
+        input.audioStart = 0.1;
+    else if (change == QLatin1String("sound timed by samples"))
+        input.audioTimeBase = Rate{1, 44100};
 }
 
 std::vector<InputFacts> Intermediates(int count) {
@@ -119,6 +133,8 @@ private slots:
     void joinCopiesOnlyPicturesMadeForIt_data();
     void joinCopiesOnlyPicturesMadeForIt();
     void piecedJoinEncodesTheRestAndAllTheSound();
+    void joinCopiesSoundMadeForIt_data();
+    void joinCopiesSoundMadeForIt();
     void inputThatFitsIsCopied_data();
     void inputThatFitsIsCopied();
 };
@@ -128,58 +144,62 @@ void TestJoinHint::conversionTakesOnlyAHintItCanServe_data() {
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("codec"); // empty: the hint is not used
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("soundForTheJoin"); // the join's MP3 settings, and marked so
 
     QTest::newRow("the AVI profile") << kConversion << kJoinOptions << "mpeg4"
-                                     << "";
+                                     << "" << true;
+    QTest::newRow("MP3 at the rate of whatever comes first: the intermediate's sound")
+        << kConversion << QString(kJoinOptions).remove(QLatin1String(" -srate 44100")) << "mpeg4"
+        << "" << false;
     QTest::newRow("WMV without a frame size: the join takes the intermediates'")
         << kConversion
         << " -ovc lavc -lavcopts vcodec=wmv2:vbitrate=800:aspect=4/3 -oac lavc -lavcopts "
            "acodec=wmav2:abitrate=128"
         << "wmv2"
-        << "";
+        << "" << false;
     QTest::newRow("MS MPEG-4 V2 at the same rate")
         << kConversion << " -ovc lavc -lavcopts vcodec=msmpeg4v2:vbitrate=4000 -ofps 30 -oac pcm"
         << "msmpeg4v2"
-        << "";
+        << "" << false;
     QTest::newRow("MPEG-2 never says it has no reordered frames")
         << kConversion << " -ovc lavc -lavcopts vcodec=mpeg2video:vbitrate=4000 -oac lavc"
         << ""
-        << "cannot be copied";
+        << "cannot be copied" << false;
     QTest::newRow("H.264 reorders its frames")
         << kConversion << " -ovc lavc -lavcopts vcodec=h264:vbitrate=1200 -oac mp3lame"
         << ""
-        << "cannot be copied";
+        << "cannot be copied" << false;
     QTest::newRow("another frame size")
         << kConversion
         << QString(kJoinOptions).replace(QLatin1String("640:480"), QLatin1String("320:240")) << ""
-        << "another frame size";
+        << "another frame size" << false;
     QTest::newRow("another frame rate")
         << kConversion << kJoinOptions + QStringLiteral(" -ofps 25") << ""
-        << "another frame rate";
+        << "another frame rate" << false;
     QTest::newRow("a copied picture") << kConversion << " -ovc copy -oac mp3lame"
                                       << ""
-                                      << "settings of its own";
+                                      << "settings of its own" << false;
     QTest::newRow("no -lavcopts") << kConversion << " -ovc lavc -oac mp3lame"
                                   << ""
-                                  << "settings of its own";
+                                  << "settings of its own" << false;
     QTest::newRow("empty") << kConversion << ""
                            << ""
-                           << "settings of its own";
+                           << "settings of its own" << false;
     QTest::newRow("a malformed value")
         << kConversion << " -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=fast -oac mp3lame"
         << ""
-        << "do not parse";
+        << "do not parse" << false;
     QTest::newRow("an unknown option")
         << kConversion << " -ovc lavc -lavcopts vcodec=mpeg4 -oac mp3lame -fast"
         << ""
-        << "do not parse";
+        << "do not parse" << false;
     QTest::newRow("a stray word") << kConversion
                                   << " -ovc lavc -lavcopts vcodec=mpeg4 -oac mp3lame stray.avi"
                                   << ""
-                                  << "settings of its own";
+                                  << "settings of its own" << false;
     QTest::newRow("a join run is told it")
         << "/t/0.avi /t/1.avi -o /out/all.avi" + kJoinOptions << kJoinOptions << ""
-        << "not a conversion";
+        << "not a conversion" << false;
 }
 
 void TestJoinHint::conversionTakesOnlyAHintItCanServe() {
@@ -187,6 +207,7 @@ void TestJoinHint::conversionTakesOnlyAHintItCanServe() {
     QFETCH(QString, hint);
     QFETCH(QString, codec);
     QFETCH(QString, reason);
+    QFETCH(bool, soundForTheJoin);
     const EncoderOptions options = ParseArguments(SplitArgs(conversion));
     std::string whyNot;
     const std::optional<EncoderOptions> hinted =
@@ -210,14 +231,18 @@ void TestJoinHint::conversionTakesOnlyAHintItCanServe() {
     QVERIFY(!join.pictureMark.empty());
     QCOMPARE(QString::fromStdString(made.pictureMark), QString::fromStdString(join.pictureMark));
     const QString args = Joined(made.args);
-    QVERIFY2(args.contains(QStringLiteral("-metadata ISBJ=") +
-                           QString::fromStdString(join.pictureMark) + QLatin1Char(' ')),
+    const std::string mark =
+        join.pictureMark + (soundForTheJoin ? " " + join.soundMark : std::string());
+    QVERIFY2(std::find(made.args.begin(), made.args.end(), "ISBJ=" + mark) != made.args.end(),
              qPrintable(args));
     // The join's picture settings, each piece kept to the bit rate; the sound
-    // as every intermediate has it.
+    // as the join writes it where the join can copy it, else as every
+    // intermediate has it.
     QVERIFY2(args.contains(Joined(join.videoArgs)), qPrintable(args));
     QVERIFY2(args.contains(QLatin1String("-bt ")) == (join.videoKbps > 0), qPrintable(args));
-    QCOMPARE(Joined(made.audioArgs), Joined(plain.audioArgs));
+    QCOMPARE(Joined(made.audioArgs), Joined(soundForTheJoin ? join.audioArgs : plain.audioArgs));
+    if (soundForTheJoin)
+        QCOMPARE(QString::fromStdString(made.soundMark), QString::fromStdString(join.soundMark));
     // Without the hint the conversion writes today's intermediate, unmarked.
     QVERIFY(plain.pictureMark.empty());
     QVERIFY(!Joined(plain.args).contains(QLatin1String("-metadata")));
@@ -357,44 +382,121 @@ void TestJoinHint::piecedJoinEncodesTheRestAndAllTheSound() {
              qPrintable(only));
     QVERIFY2(only.endsWith(QLatin1String("-f avi -y file:/out/all.avi")), qPrintable(only));
     QCOMPARE(soundOnly.runs[0].seconds, plan.totalSeconds);
+    QVERIFY(soundOnly.soundList.empty());
+}
+
+void TestJoinHint::joinCopiesSoundMadeForIt_data() {
+    QTest::addColumn<QString>("change"); // what differs in the middle piece
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("copied");
+
+    const QString avi = QStringLiteral("/out/all.avi");
+    QTest::newRow("all made for the join") << "" << avi << true;
+    QTest::newRow("no sound mark: made before the join wrote MP3 so")
+        << "no sound mark" << avi << false;
+    QTest::newRow("marked for other sound settings") << "other sound mark" << avi << false;
+    QTest::newRow("another sample rate") << "48 kHz" << avi << false;
+    QTest::newRow("sound shorter than its picture") << "short sound" << avi << false;
+    QTest::newRow("sound starting late") << "sound late" << avi << false;
+    QTest::newRow("sound not counted in frames") << "sound timed by samples" << avi << false;
+    QTest::newRow("AAC") << "aac" << avi << false;
+    QTest::newRow("no sound") << "silent" << avi << false;
+    QTest::newRow("into FLV") << ""
+                              << "/out/all.flv" << false;
+}
+
+void TestJoinHint::joinCopiesSoundMadeForIt() {
+    QFETCH(QString, change);
+    QFETCH(QString, output);
+    QFETCH(bool, copied);
+    // Pieces of 1, 1.5 and 2 s: 38.3, 57.4 and 76.6 frames of MP3 at 44.1 kHz.
+    std::vector<InputFacts> inputs = Intermediates(3);
+    const FfmpegPlan first = JoinPlan(kJoinOptions, inputs, output);
+    for (InputFacts& input : inputs) {
+        input.pictureMark = first.pictureMark;
+        input.soundMark = first.soundMark;
+        input.videoCodec = ProbedCodecName(first.videoEncoder);
+    }
+    InputFacts& middle = inputs[1];
+    if (change == QLatin1String("no sound mark"))
+        middle.soundMark.clear();
+    else if (change == QLatin1String("other sound mark"))
+        middle.soundMark =
+            JoinPlan(QString(kJoinOptions).replace(QLatin1String("q=6"), QLatin1String("q=2")),
+                     inputs, output)
+                .soundMark;
+    else
+        Spoil(middle, change);
+    const FfmpegPlan plan = JoinPlan(kJoinOptions, inputs, output);
+    QVERIFY(!plan.soundMark.empty());
+    const std::vector<bool> pictures = CopyablePictures(plan, inputs);
+    QVERIFY(std::all_of(pictures.begin(), pictures.end(), [](bool copy) { return copy; }));
+    const PartedPlan join =
+        BuildPiecedPlan(plan, inputs, pictures, output.toStdString(), {}, "/s", "/l", "/work");
+    QCOMPARE(join.runs.size(), std::size_t(1));
+    const QString run = Joined(join.runs[0].args);
+    QCOMPARE(run.contains(QLatin1String("-f concat -safe 0 -i file:/l -f concat -safe 0 -i "
+                                        "file:/s -map 0:v:0 -map 1:a:0 -c copy -metadata")),
+             copied);
+    QCOMPARE(run.contains(QLatin1String("[aout]")), !copied);
+    QCOMPARE(!join.soundList.empty(), copied);
+    if (!copied)
+        return;
+    // Each piece's sound starts within half a frame of its picture (1 s and
+    // 2.5 s in: 38 and 96 frames), the last outlasts the picture by less than
+    // a frame (4.5 s: 172.3 frames, so 173), and each file is left just
+    // before its first frame not taken.
+    const std::vector<long> kept = CopiedSoundFrames(plan, inputs);
+    QCOMPARE(QList<long>(kept.begin(), kept.end()), (QList<long>{38, 58, 77}));
+    QCOMPARE(QString::fromStdString(join.soundList),
+             QStringLiteral("file 'file:/t/0.avi'\noutpoint 0.986122\nduration 0.992653\n"
+                            "file 'file:/t/1.avi'\noutpoint 1.508571\nduration 1.515102\n"
+                            "file 'file:/t/2.avi'\noutpoint 2.004898\nduration 2.011429\n"));
 }
 
 void TestJoinHint::inputThatFitsIsCopied_data() {
     QTest::addColumn<QString>("change"); // what differs from an input that fits
     QTest::addColumn<bool>("hinted");
     QTest::addColumn<bool>("copied");
+    QTest::addColumn<bool>("soundCopied"); // its MP3 already as the join writes it
 
-    QTest::newRow("fits") << "" << false << true;
-    QTest::newRow("fits, with the hint and its mark") << "" << true << true;
-    QTest::newRow("fits, with the hint but no mark") << "no mark" << true << false;
+    QTest::newRow("fits") << "" << false << true << false;
+    QTest::newRow("fits, with the hint and its mark") << "" << true << true << true;
+    QTest::newRow("fits, with the hint, its MP3 shorter than its picture")
+        << "short sound" << true << true << false;
+    QTest::newRow("fits, with the hint, its MP3 at 48 kHz") << "48 kHz" << true << true << false;
+    QTest::newRow("fits, with the hint, AAC sound") << "aac" << true << true << false;
+    QTest::newRow("fits, with the hint but no mark") << "no mark" << true << false << false;
     QTest::newRow("fits, with the hint, no mark but encoded like the join")
-        << "like the join" << true << true;
+        << "like the join" << true << true << true;
     QTest::newRow("fits, with the hint, no mark, a fifth over the join's bit rate")
-        << "like the join, more bits" << true << false;
+        << "like the join, more bits" << true << false << false;
     QTest::newRow("fits, with the hint, no mark, key frames further apart than the join's")
-        << "like the join, fewer key frames" << true << false;
+        << "like the join, fewer key frames" << true << false << false;
     QTest::newRow("fits, with the hint, no mark, key frames not read")
-        << "like the join, key frames unknown" << true << false;
-    QTest::newRow("B-frames") << "bframes" << false << false;
-    QTest::newRow("another size") << "size" << false << false;
-    QTest::newRow("25 fps") << "rate" << false << false;
-    QTest::newRow("anamorphic") << "sar" << false << false;
-    QTest::newRow("turned") << "turned" << false << false;
-    QTest::newRow("interlaced") << "interlaced" << false << false;
-    QTest::newRow("skips frames") << "skips" << false << false;
-    QTest::newRow("starts late") << "late" << false << false;
+        << "like the join, key frames unknown" << true << false << false;
+    QTest::newRow("B-frames") << "bframes" << false << false << false;
+    QTest::newRow("another size") << "size" << false << false << false;
+    QTest::newRow("25 fps") << "rate" << false << false << false;
+    QTest::newRow("anamorphic") << "sar" << false << false << false;
+    QTest::newRow("turned") << "turned" << false << false << false;
+    QTest::newRow("interlaced") << "interlaced" << false << false << false;
+    QTest::newRow("skips frames") << "skips" << false << false << false;
+    QTest::newRow("starts late") << "late" << false << false << false;
     QTest::newRow("a frame without a packet, as ffmpeg's MP3 AVIs have")
-        << "hole" << false << false;
-    QTest::newRow("H.264") << "h264" << false << false;
-    QTest::newRow("MPEG-4 in MP4") << "mp4" << false << false;
-    QTest::newRow("AAC sound: the picture copied all the same") << "aac" << false << true;
-    QTest::newRow("no sound: the picture copied, silence beside it") << "silent" << false << true;
+        << "hole" << false << false << false;
+    QTest::newRow("H.264") << "h264" << false << false << false;
+    QTest::newRow("MPEG-4 in MP4") << "mp4" << false << false << false;
+    QTest::newRow("AAC sound: the picture copied all the same") << "aac" << false << true << false;
+    QTest::newRow("no sound: the picture copied, silence beside it")
+        << "silent" << false << true << false;
 }
 
 void TestJoinHint::inputThatFitsIsCopied() {
     QFETCH(QString, change);
     QFETCH(bool, hinted);
     QFETCH(bool, copied);
+    QFETCH(bool, soundCopied);
     EncoderOptions options = ParseArguments(SplitArgs(kConversion));
     if (hinted)
         options = *HintedConversion(options, kJoinOptions.toStdString());
@@ -420,15 +522,26 @@ void TestJoinHint::inputThatFitsIsCopied() {
     QCOMPARE(InputFitsIntermediate(options, plan, input), copied);
     if (!copied)
         return;
-    // The picture copied and decoded to nothing so that damage still shows;
-    // the sound held to the picture's 60 frames (2 s) as in any conversion;
-    // with the hint the copy keeps the mark.
-    const QString run = Joined(FittingCopyRun(plan, input, "/t/0.avi"));
-    QVERIFY2(
-        run.contains(QLatin1String("-map 0:v:0 -map [aout] -c:v copy ") + Joined(plan.audioArgs)),
-        qPrintable(run));
-    QVERIFY2(run.contains(QLatin1String("atrim=end_sample=88200,atrim=start_sample=1105[aout]")),
+    // The picture copied and decoded to nothing so that damage still shows
+    // (small: the damage shows as the bitstream is read); the sound held to
+    // the picture's 60 frames (2 s) as in any conversion, or copied where it
+    // already is the join's; with the hint the copy keeps the mark.
+    QCOMPARE(SoundServesTheJoin(options, plan, input), soundCopied);
+    const QString run = Joined(FittingCopyRun(plan, input, "/t/0.avi", soundCopied));
+    QVERIFY2(run.contains(QLatin1String("-threads 1 -lowres 3 -i file:/in/clip.avi")),
              qPrintable(run));
+    if (soundCopied) {
+        QVERIFY2(run.contains(QLatin1String("-map 0:v:0 -map 0:a:0 -c copy -metadata")),
+                 qPrintable(run));
+        QVERIFY2(!run.contains(QLatin1String("atrim")), qPrintable(run));
+    } else {
+        QVERIFY2(run.contains(QLatin1String("-map 0:v:0 -map [aout] -c:v copy ") +
+                              Joined(plan.audioArgs)),
+                 qPrintable(run));
+        QVERIFY2(
+            run.contains(QLatin1String("atrim=end_sample=88200,atrim=start_sample=1105[aout]")),
+            qPrintable(run));
+    }
     QVERIFY2(run.contains(QLatin1String("-f avi -y file:/t/0.avi -map 0:v:0 -f null -")),
              qPrintable(run));
     QCOMPARE(

@@ -46,9 +46,9 @@ QStringList FirstStreamChecksums(const QStringList& args) {
     return checksums;
 }
 
-QStringList PacketChecksums(const QString& path) {
+QStringList PacketChecksums(const QString& path, const QString& stream) {
     return FirstStreamChecksums({QStringLiteral("-i"), path, QStringLiteral("-map"),
-                                 QStringLiteral("0:v:0"), QStringLiteral("-c"),
+                                 QStringLiteral("0:") + stream, QStringLiteral("-c"),
                                  QStringLiteral("copy")});
 }
 

@@ -28,8 +28,9 @@ ProgramRun Ffmpeg(const QStringList& args);
 // inputs, maps and options, without an output): one per frame, or one line
 // "ffmpeg failed: ..." when it fails.
 QStringList FirstStreamChecksums(const QStringList& args);
-// A file's picture, one checksum per packet as stored (nothing decoded).
-QStringList PacketChecksums(const QString& path);
+// A file's picture (or another `stream`), one checksum per packet as stored
+// (nothing decoded).
+QStringList PacketChecksums(const QString& path, const QString& stream = QStringLiteral("v:0"));
 // A file's picture, one checksum per decoded frame.
 QStringList DecodedFrameChecksums(const QString& path);
 // The pictures a planned ffmpeg run's filters give: the run's own arguments
