@@ -25,19 +25,15 @@ bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan
     return PictureIsThePiece(plan, input, plan.pieceFrames.front()) && input.sarNum == input.sarDen;
 }
 
-bool MayBeEncodedLikeTheJoin(const FfmpegPlan& plan, const InputFacts& input) {
+bool EncodedLikeTheJoin(const FfmpegPlan& plan, const InputFacts& input) {
     // Rate control keeps a whole picture well within a tenth of its target.
     const double kbps = double(input.videoBitRate) / 1000.0;
     return plan.pieceFrames.size() == 1 && plan.videoKbps > 0 && plan.keyInterval > 0 &&
            input.pictureMark.empty() &&
            std::abs(kbps - double(plan.videoKbps)) <= 0.1 * double(plan.videoKbps) &&
+           input.longestKeyInterval > 0 && input.longestKeyInterval <= plan.keyInterval &&
            PictureIsThePiece(plan, input, plan.pieceFrames.front()) &&
            FitsFrameUnchanged(plan, input);
-}
-
-bool EncodedLikeTheJoin(const FfmpegPlan& plan, const InputFacts& input) {
-    return MayBeEncodedLikeTheJoin(plan, input) && input.longestKeyInterval > 0 &&
-           input.longestKeyInterval <= plan.keyInterval;
 }
 
 bool SoundServesTheJoin(const EncoderOptions& options, const FfmpegPlan& plan,

@@ -24,8 +24,7 @@ bool InputFitsIntermediate(const EncoderOptions& options, const FfmpegPlan& plan
 // encode: its codec, size, rate and shape, its bit rate within a tenth of
 // the join's, and a key frame at least as often as the join puts them (the
 // join's other settings only change how the bits were spent). The key
-// frames are read only when all the rest holds: see LongestKeyInterval.
-bool MayBeEncodedLikeTheJoin(const FfmpegPlan& plan, const InputFacts& input);
+// frames are read by the probe: see ProbeInput.
 bool EncodedLikeTheJoin(const FfmpegPlan& plan, const InputFacts& input);
 
 // Whether a conversion that marks its sound for the join may copy the

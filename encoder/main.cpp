@@ -177,7 +177,9 @@ int Encode(const std::vector<std::string>& args) {
     StatusBeat status(Say, [] { return WrittenOutputTaken(STDOUT_FILENO); });
     status.start();
 
-    std::vector<InputFacts> inputs = ProbeInputs(options.inputs);
+    // A conversion told its join asks the key frames with the probe: they
+    // decide whether an input is already the join's picture.
+    std::vector<InputFacts> inputs = ProbeInputs(options.inputs, options.markPicture);
     for (std::size_t i = 0; i < inputs.size(); ++i)
         Say("Input " + std::to_string(i + 1) + ": " + inputs[i].path + " (" + Describe(inputs[i]) +
             ")\n");
@@ -218,9 +220,6 @@ int Encode(const std::vector<std::string>& args) {
     const std::vector<bool> copied = CopyablePictures(plan, inputs);
     const std::size_t copies = std::size_t(std::count(copied.begin(), copied.end(), true));
     const std::size_t stretches = EncodedStretches(copied);
-    // An input that may already be the join's picture: its key frames decide.
-    if (options.markPicture && MayBeEncodedLikeTheJoin(plan, inputs.front()))
-        inputs.front().longestKeyInterval = LongestKeyInterval(inputs.front().path);
     if (InputFitsIntermediate(options, plan, inputs.front())) {
         const bool copySound = SoundServesTheJoin(options, plan, inputs.front());
         Say(copySound ? "Copying: the input already has the intermediate's format, sound too\n"

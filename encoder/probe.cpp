@@ -9,7 +9,9 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <sstream>
@@ -69,6 +71,45 @@ bool Ratio(const std::string& text, long* num, long* den) {
 int QuarterTurns(double counterClockwise) {
     const long turns = std::lround(-counterClockwise / 90.0);
     return int(((turns % 4) + 4) % 4) * 90;
+}
+
+// The most frames from one key frame to the next (or to the end), fed one
+// packet's flags at a time in the order they are stored.
+class KeyFrameGaps {
+public:
+    void take(const std::string& flags) {
+        if (flags.empty())
+            return;
+        if (flags.front() == 'K') {
+            m_longest = std::max(m_longest, m_sinceKey);
+            m_sinceKey = 0;
+        } else if (m_sinceKey < 0) {
+            m_startsOnKey = false;
+        }
+        if (m_sinceKey >= 0)
+            ++m_sinceKey;
+    }
+    // -1 when no packet came or the first was no key frame.
+    long longest() const {
+        return m_startsOnKey && m_sinceKey >= 0 ? std::max(m_longest, m_sinceKey) : -1;
+    }
+
+private:
+    long m_longest = 0;
+    long m_sinceKey = -1; // frames since the last key frame; -1 before the first
+    bool m_startsOnKey = true;
+};
+
+// Whether a file is an AVI (RIFF), whose packets' flags tell its key frames.
+bool IsAviFile(const std::string& path) {
+    char head[12] = {};
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    const std::size_t read = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return read == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
+           std::memcmp(head + 8, "AVI ", 4) == 0;
 }
 
 // A file made for its join says so in one field: "corvane picture P", and
@@ -188,11 +229,21 @@ bool InputFacts::topFieldFirst() const {
 InputFacts ParseProbeOutput(const std::string& path, const std::string& text) {
     InputFacts facts;
     facts.path = path;
+    std::map<long, KeyFrameGaps> keyFrames; // by stream index, when packets are listed
+    long videoIndex = -1;
     std::stringstream stream(text);
     std::string line;
     while (std::getline(stream, line)) {
         const auto bar = line.find('|');
         const std::string section = line.substr(0, bar);
+        if (section == "packet") {
+            // Many, and always "packet|stream_index=N|flags=XY": read without a map.
+            const auto index = line.find("stream_index=");
+            const auto flags = line.find("flags=");
+            if (index != std::string::npos && flags != std::string::npos)
+                keyFrames[std::atol(line.c_str() + index + 13)].take(line.substr(flags + 6));
+            continue;
+        }
         const Fields fields = ParseLine(line);
         if (section == "format") {
             facts.formatName = Text(fields, "format_name");
@@ -206,6 +257,7 @@ InputFacts ParseProbeOutput(const std::string& path, const std::string& text) {
             if (type == "video" && !facts.hasVideo &&
                 Text(fields, "disposition:attached_pic") != "1") {
                 facts.hasVideo = true;
+                videoIndex = Whole(fields, "index");
                 facts.videoCodec = Text(fields, "codec_name");
                 facts.width = int(Whole(fields, "width"));
                 facts.height = int(Whole(fields, "height"));
@@ -238,32 +290,12 @@ InputFacts ParseProbeOutput(const std::string& path, const std::string& text) {
             }
         }
     }
+    if (const auto video = keyFrames.find(videoIndex); video != keyFrames.end())
+        facts.longestKeyInterval = video->second.longest();
     return facts;
 }
 
-long LongestKeyInterval(const std::string& path) {
-    long longest = 0;
-    long sinceKey = -1; // frames since the last key frame; -1 before the first
-    bool startsOnKey = true;
-    const auto takeLine = [&](const std::string& flags) {
-        if (flags.empty())
-            return;
-        if (flags.front() == 'K') {
-            longest = std::max(longest, sinceKey);
-            sinceKey = 0;
-        } else if (sinceKey < 0) {
-            startsOnKey = false;
-        }
-        if (sinceKey >= 0)
-            ++sinceKey;
-    };
-    const ChildResult result = PictureFacts(path, "packet=flags", takeLine);
-    if (result.exitCode != 0 || !startsOnKey || sinceKey < 0)
-        return -1;
-    return std::max(longest, sinceKey);
-}
-
-InputFacts ProbeInput(const std::string& path) {
+InputFacts ProbeInput(const std::string& path, bool keyFrames) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         throw Failure("Cannot read input '" + path + "': no such file");
@@ -276,7 +308,9 @@ InputFacts ProbeInput(const std::string& path) {
          "duration,bit_rate,"
          "nb_read_packets:stream_disposition=attached_pic:stream_side_data=rotation:"
          "format=format_name,start_time,duration:format_tags=" +
-             std::string(kMarkKey),
+             std::string(kMarkKey) +
+             // Listed while the packets are counted anyway: no second pass.
+             (keyFrames && IsAviFile(path) ? ":packet=stream_index,flags" : ""),
          "-of", "compact", FileUrl(path)});
     if (result.exitCode != 0) {
         std::string reason = LastLine(result.errorText);
@@ -302,14 +336,14 @@ InputFacts ProbeInput(const std::string& path) {
     return facts;
 }
 
-std::vector<InputFacts> ProbeInputs(const std::vector<std::string>& paths) {
+std::vector<InputFacts> ProbeInputs(const std::vector<std::string>& paths, bool keyFrames) {
     std::vector<InputFacts> facts(paths.size());
     std::vector<std::exception_ptr> failures(paths.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < paths.size(); i = next++) {
             try {
-                facts[i] = ProbeInput(paths[i]);
+                facts[i] = ProbeInput(paths[i], keyFrames);
             } catch (...) {
                 failures[i] = std::current_exception();
             }

@@ -42,8 +42,8 @@ struct InputFacts {
     std::string soundMark;
     long videoBitRate = -1; // bit/s over the whole picture, -1 when the file does not tell
     // The most frames from one key frame to the next (or to the end), asked
-    // only of a conversion's input that may already be its join's picture
-    // (see LongestKeyInterval); -1 when not asked.
+    // only of an AVI input of a conversion that may copy it for its join
+    // (see ProbeInput); -1 when not asked.
     long longestKeyInterval = -1;
 
     bool hasAudio = false;
@@ -78,21 +78,20 @@ struct InputFacts {
 // in the header shows and its packets do not.
 bool EveryFrameAPacket(const InputFacts& input);
 
-// Reads ffprobe's "compact" output (sections stream and format) into facts.
-// Pure, so it is tested on recorded text.
+// Reads ffprobe's "compact" output (sections stream and format, and packet
+// lines with stream_index and flags when asked for) into facts. Pure, so it
+// is tested on recorded text.
 InputFacts ParseProbeOutput(const std::string& path, const std::string& text);
 
-// Runs ffprobe on one file; throws Failure naming the file when it cannot be read.
-InputFacts ProbeInput(const std::string& path);
-
-// Reads the picture's key frames and returns the most frames from one to
-// the next, or from the last to the end; -1 when the file cannot be read or
-// its first packet is no key frame.
-long LongestKeyInterval(const std::string& path);
+// Runs ffprobe on one file; throws Failure naming the file when it cannot be
+// read. With `keyFrames`, an AVI file's packets are listed with their flags
+// as they are counted, for longestKeyInterval (what a conversion told its
+// join needs to know whether the file already is the join's picture).
+InputFacts ProbeInput(const std::string& path, bool keyFrames = false);
 
 // Probes several files a few at a time (each probe mostly waits on the disk
 // and on ffprobe's start), returning their facts in order; throws the first
 // input's failure in input order.
-std::vector<InputFacts> ProbeInputs(const std::vector<std::string>& paths);
+std::vector<InputFacts> ProbeInputs(const std::vector<std::string>& paths, bool keyFrames = false);
 
 } // namespace encoder

@@ -75,6 +75,10 @@ private slots:
     void refusesBadCommandLines();
     void readsProbeOutput_data();
     void readsProbeOutput();
+    void readsKeyFramesFromListedPackets_data();
+    void readsKeyFramesFromListedPackets();
+    void readsMarksAndSoundFrames_data();
+    void readsMarksAndSoundFrames();
     void readsShapeTurnAndFields_data();
     void readsShapeTurnAndFields();
     void fitsPicturesKeepingTheirShape_data();
@@ -271,6 +275,82 @@ void TestEncoderParts::readsProbeOutput() {
     QVERIFY(qAbs(facts.pictureSeconds() - pictureSeconds) < 1e-6);
     QCOMPARE(facts.hasAudio, hasAudio);
     QCOMPARE(facts.width, width);
+}
+
+void TestEncoderParts::readsKeyFramesFromListedPackets_data() {
+    QTest::addColumn<QString>("video"); // the picture's packets' flags in order, K a key frame
+    QTest::addColumn<int>("videoIndex");
+    QTest::addColumn<int>("longest"); // frames from a key frame to the next, or to the end
+
+    QTest::newRow("the last stretch longest") << "K__K___" << 0 << 4;
+    QTest::newRow("a middle stretch longest") << "K____K_K" << 0 << 5;
+    QTest::newRow("one key frame") << "K" << 0 << 1;
+    QTest::newRow("the picture as the second stream") << "K__K" << 1 << 3;
+    QTest::newRow("no key frame first: cannot be copied") << "_K__" << 0 << -1;
+    QTest::newRow("packets not listed: not asked") << "" << 0 << -1;
+}
+
+void TestEncoderParts::readsKeyFramesFromListedPackets() {
+    QFETCH(QString, video);
+    QFETCH(int, videoIndex);
+    QFETCH(int, longest);
+    // As ffprobe lists them: packets first, in the order stored, the sound's
+    // (every one a key frame) between the picture's.
+    QString text;
+    for (const QChar flag : video)
+        text += QStringLiteral("packet|stream_index=%1|flags=%2_\n"
+                               "packet|stream_index=%3|flags=K_\n")
+                    .arg(videoIndex)
+                    .arg(flag)
+                    .arg(1 - videoIndex);
+    text += QStringLiteral("stream|index=%1|codec_name=mpeg4|codec_type=video|width=640|height=480|"
+                           "avg_frame_rate=30/1|nb_read_packets=%2\n"
+                           "stream|index=%3|codec_name=mp3|codec_type=audio|sample_rate=44100\n"
+                           "format|format_name=avi|start_time=0.000000|duration=1.0\n")
+                .arg(videoIndex)
+                .arg(video.size())
+                .arg(1 - videoIndex);
+    QCOMPARE(ParseProbeOutput("in.avi", text.toStdString()).longestKeyInterval, long(longest));
+}
+
+void TestEncoderParts::readsMarksAndSoundFrames_data() {
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("pictureMark");
+    QTest::addColumn<QString>("soundMark");
+
+    QTest::newRow("picture and sound made for the join")
+        << "corvane picture 0123456789abcdef sound fedcba9876543210"
+        << "corvane picture 0123456789abcdef"
+        << "sound fedcba9876543210";
+    QTest::newRow("the picture only") << "corvane picture 0123456789abcdef"
+                                      << "corvane picture 0123456789abcdef"
+                                      << "";
+    QTest::newRow("somebody's own subject") << "holiday sound and pictures"
+                                            << ""
+                                            << "";
+}
+
+void TestEncoderParts::readsMarksAndSoundFrames() {
+    QFETCH(QString, subject);
+    QFETCH(QString, pictureMark);
+    QFETCH(QString, soundMark);
+    const InputFacts facts = ParseProbeOutput(
+        "in.avi", QStringLiteral("stream|index=0|codec_name=mpeg4|codec_type=video|width=640|"
+                                 "height=480|avg_frame_rate=30/1|nb_read_packets=60\n"
+                                 "stream|index=1|codec_name=mp3|codec_type=audio|"
+                                 "sample_rate=44100|channels=2|time_base=32/1225|"
+                                 "start_time=0.000000|duration=2.037551|nb_read_packets=78\n"
+                                 "format|format_name=avi|start_time=0.000000|duration=2.037551|"
+                                 "tag:subject=%1\n")
+                      .arg(subject)
+                      .toStdString());
+    QCOMPARE(QString::fromStdString(facts.pictureMark), pictureMark);
+    QCOMPARE(QString::fromStdString(facts.soundMark), soundMark);
+    // An MP3 stream in AVI counts its time in frames of 1152 samples.
+    QCOMPARE(facts.audioPackets, 78L);
+    QCOMPARE(facts.audioTimeBase.num * 44100, 1152L * facts.audioTimeBase.den);
+    QCOMPARE(facts.audioStart, 0.0);
+    QVERIFY(qAbs(facts.audioDuration - 78 * 1152.0 / 44100) < 1e-6);
 }
 
 void TestEncoderParts::readsShapeTurnAndFields_data() {
