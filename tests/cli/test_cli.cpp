@@ -233,7 +233,8 @@ private slots:
         QCOMPARE(stored.readAll(), preferences);
 
         // The same job as the window's: each conversion was told the join's
-        // options and encoded its picture for the join, which copied them all.
+        // options and encoded its picture and sound for the join, which
+        // copied them all.
         const QDir logs(f.app.filePath(QStringLiteral("cache/Corvane/logs")));
         const QStringList logNames = logs.entryList({QStringLiteral("job-*.log")}, QDir::Files);
         QCOMPARE(logNames.size(), 1);
@@ -241,7 +242,8 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray logText = log.readAll();
         QCOMPARE(logText.count("Join options: used, the picture is encoded for the join"), 3);
-        QVERIFY2(logText.contains("Copying the picture of 3 of 3 inputs"), logText.constData());
+        QVERIFY2(logText.contains("Copying the picture of 3 of 3 inputs and their sound\n"),
+                 logText.constData());
     }
 
     // On a terminal: the same line per input, and a status line with both

@@ -107,27 +107,30 @@ void TestHintedRuns::initTestCase() {
                  QStringLiteral("-f lavfi -i testsrc2=s=720x576:r=25:d=2 -f lavfi -i "
                                 "sine=f=880:d=2:r=48000 -c:v mpeg2video -b:v 6M -c:a mp2")));
     // What the join itself would write, as other programs lay out an AVI
-    // (picture and sound both from time 0), at its bit rate and at half of it.
-    for (const auto& [name, kbps] : {std::pair{QStringLiteral("like the join.avi"), 1200},
-                                     std::pair{QStringLiteral("half the bits.avi"), 600}})
-        QVERIFY(make(name, QStringLiteral("-f lavfi -i testsrc2=s=640x480:r=30:d=2 -f lavfi -i "
-                                          "sine=f=440:d=2 -c:v mpeg4 -b:v %1k -maxrate %1k "
-                                          "-bufsize %2k -c:a libmp3lame -avoid_negative_ts "
-                                          "disabled")
-                               .arg(kbps)
-                               .arg(kbps / 3)));
-    // The same with the join's sound already (stereo MP3 at 44.1 kHz), and
-    // another such, 1.5 s long (short pieces overshoot their bit rate: asked
-    // a little less, both come out within a tenth of the join's).
-    for (const auto& [name, seconds] :
-         {std::pair{QStringLiteral("like the join, stereo.avi"), 2.0},
-          std::pair{QStringLiteral("like the join, stereo, 1.5 s.avi"), 1.5}})
-        QVERIFY(make(name, QStringLiteral("-f lavfi -i testsrc2=s=640x480:r=30:d=%1 -f lavfi -i "
-                                          "sine=f=%2:d=%1 -c:v mpeg4 -b:v 1100k -maxrate 1100k "
-                                          "-bufsize 400k -c:a libmp3lame -q:a 6 -ac 2 "
-                                          "-avoid_negative_ts disabled")
-                               .arg(seconds)
-                               .arg(seconds > 1.75 ? 440 : 660)));
+    // (picture and sound both from time 0): at its bit rate, at half of it,
+    // and with the join's sound already (stereo MP3 at 44.1 kHz), once 1.5 s
+    // long (short pieces overshoot their bit rate: asked a little less, it
+    // comes out within a tenth of the join's).
+    struct Like {
+        const char* name;
+        double seconds;
+        int kbps;
+        const char* sound;
+    };
+    for (const Like& like :
+         {Like{"like the join.avi", 2, 1200, "-f lavfi -i sine=f=440:d=2"},
+          Like{"half the bits.avi", 2, 600, "-f lavfi -i sine=f=440:d=2"},
+          Like{"like the join, stereo.avi", 2, 1100, "-f lavfi -i sine=f=440:d=2 -q:a 6 -ac 2"},
+          Like{"like the join, stereo, 1.5 s.avi", 1.5, 1100,
+               "-f lavfi -i sine=f=660:d=1.5 -q:a 6 -ac 2"}})
+        QVERIFY(make(QLatin1String(like.name),
+                     QStringLiteral("-f lavfi -i testsrc2=s=640x480:r=30:d=%1 %2 -c:v mpeg4 "
+                                    "-b:v %3k -maxrate %3k -bufsize %4k -c:a libmp3lame "
+                                    "-avoid_negative_ts disabled")
+                         .arg(like.seconds)
+                         .arg(QLatin1String(like.sound))
+                         .arg(like.kbps)
+                         .arg(like.kbps / 3)));
     QVERIFY(make(QStringLiteral("silent.avi"),
                  QStringLiteral("-f lavfi -i testsrc2=s=640x480:r=30:d=2 -c:v mpeg4 -q:v 4")));
     QVERIFY(make(QStringLiteral("ac3.avi"),

@@ -172,7 +172,10 @@ private slots:
                      qPrintable(runs.at(i)));
         QVERIFY2(runs.at(4).contains(QStringLiteral("\" ") + joinOptions), qPrintable(runs.at(4)));
         QVERIFY2(!runs.at(4).contains(QLatin1String("Join options")), qPrintable(runs.at(4)));
-        QVERIFY2(runs.at(4).contains(QLatin1String("Copying the picture of 3 of 3 inputs")),
+        // The profile writes MP3 at a rate and channels of its own: the
+        // conversions made the sound for the join as well, which copied it too.
+        QVERIFY2(runs.at(4).contains(
+                     QLatin1String("Copying the picture of 3 of 3 inputs and their sound\n")),
                  qPrintable(runs.at(4)));
 
         const MediaFacts facts = ReadMediaFacts(f.view.output);
