@@ -15,12 +15,14 @@ inline constexpr const char* kJoinHintVariable = "CORVANE_JOIN_OPTIONS";
 
 // The conversion's options with the join's picture settings (codec, bit rate
 // or quantiser, key-frame interval, macroblock decision, aspect) and
-// markPicture set (and, when the join writes MP3 at a sample rate and
-// channel count of its own, its sound settings and markSound), when `hint` can serve: it parses,
-// encodes its picture itself with a codec whose pieces can be copied one after another, and wants
-// the frame size and rate the conversion writes. Otherwise nothing, and the conversion runs exactly
-// as without a hint. `conversion` must be a conversion (no -lavcopts of its own). `whyNot` (when
-// given) receives a short reason when nothing is returned.
+// markPicture set, when `hint` can serve: it parses, encodes its picture
+// itself with a codec whose pieces can be copied one after another, and
+// wants the frame size and rate the conversion writes. When the join also
+// writes MP3 at a sample rate and channel count of its own, its sound
+// settings come too, with markSound. Otherwise nothing, and the conversion
+// runs exactly as without a hint. `conversion` must be a conversion (no
+// -lavcopts of its own). `whyNot` (when given) receives a short reason when
+// nothing is returned.
 std::optional<EncoderOptions> HintedConversion(const EncoderOptions& conversion,
                                                const std::string& hint,
                                                std::string* whyNot = nullptr);
