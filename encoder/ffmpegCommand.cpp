@@ -126,15 +126,23 @@ std::vector<std::string> QuietRun(bool reportProgress) {
     return args;
 }
 
-std::string ConcatListEntry(const std::string& path) {
+std::string ConcatListEntry(const std::string& path, const std::string& currentFolder) {
+    const std::string whole =
+        path.front() == '/' || currentFolder.empty() ? path : currentFolder + "/" + path;
     std::string quoted;
-    for (const char c : path) {
+    for (const char c : whole) {
         if (c == '\'')
             quoted += "'\\''";
         else
             quoted += c;
     }
     return "file '" + FileUrl(quoted) + "'\n";
+}
+
+std::string ConcatDirective(const char* name, double seconds) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %.6f\n", name, seconds);
+    return text;
 }
 
 Container ContainerFor(const std::string& outputPath, const std::string& videoEncoder) {
@@ -307,10 +315,7 @@ std::vector<std::string> ListedInputs(const EncoderOptions& options,
                                       const std::string& concatListPath,
                                       const std::string& currentFolder, FfmpegPlan* plan) {
     for (const InputFacts& input : inputs) {
-        // The list names files relative to its own folder, so give it whole paths.
-        const std::string path =
-            input.path.front() == '/' ? input.path : currentFolder + "/" + input.path;
-        plan->concatList += ConcatListEntry(path);
+        plan->concatList += ConcatListEntry(input.path, currentFolder);
         plan->totalSeconds += std::max(0.0, input.formatDuration);
     }
     std::vector<std::string> args{"-f",   "concat", "-safe", "0",     "-i", FileUrl(concatListPath),

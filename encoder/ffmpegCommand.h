@@ -99,7 +99,13 @@ std::vector<std::string> OutputArgs(const std::string& muxer, const std::string&
 // it reports on standard output four times a second.
 std::vector<std::string> QuietRun(bool reportProgress);
 
-// One line of the concat demuxer's file list naming `path`, quoted.
-std::string ConcatListEntry(const std::string& path);
+// One line of the concat demuxer's file list naming `path`, quoted. The
+// demuxer reads a relative path from the list's own folder, so one is
+// completed with `currentFolder` (when given).
+std::string ConcatListEntry(const std::string& path, const std::string& currentFolder = {});
+
+// One line of a directive for the entry before it in such a list, e.g.
+// "duration 1.000000".
+std::string ConcatDirective(const char* name, double seconds);
 
 } // namespace encoder

@@ -50,6 +50,11 @@ std::string FitChain(const FfmpegPlan& plan, const InputFacts& input) {
     return chain;
 }
 
+double PictureSamples(const FfmpegPlan& plan, long frames) {
+    return double(frames) * plan.sampleRate * double(plan.frameRate.den) /
+           double(plan.frameRate.num);
+}
+
 bool FitsFrameUnchanged(const FfmpegPlan& plan, const InputFacts& input) {
     return input.width == plan.width && input.height == plan.height &&
            FitChain(plan, input) ==
@@ -87,8 +92,7 @@ std::string VideoChain(const FfmpegPlan& plan, const InputFacts& input, int inpu
 
 std::string SoundChain(const FfmpegPlan& plan, const InputFacts& input, int inputIndex,
                        long frames) {
-    const long samples = std::lround(double(frames) * plan.sampleRate * double(plan.frameRate.den) /
-                                     double(plan.frameRate.num));
+    const long samples = std::lround(PictureSamples(plan, frames));
     const std::string layout = ChannelLayout(plan.channels);
     std::string chain;
     if (input.hasAudio)
@@ -101,8 +105,7 @@ std::string SoundChain(const FfmpegPlan& plan, const InputFacts& input, int inpu
 }
 
 std::string SoundTail(const FfmpegPlan& plan) {
-    const long samples = std::lround(double(TotalFrames(plan)) * plan.sampleRate *
-                                     double(plan.frameRate.den) / double(plan.frameRate.num));
+    const long samples = std::lround(PictureSamples(plan, TotalFrames(plan)));
     // A sound shorter than the encoder's start is left whole: nothing would remain.
     if (plan.audioPadding <= 0 || plan.audioPadding >= samples)
         return {};

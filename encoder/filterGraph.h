@@ -17,6 +17,9 @@ std::vector<std::string> InputArgs(const InputFacts& input, long seekSeconds = 0
 // black where its shape differs from the frame's. Ends in ",".
 std::string FitChain(const FfmpegPlan& plan, const InputFacts& input);
 
+// The samples of sound that `frames` of the plan's pictures last, not rounded.
+double PictureSamples(const FfmpegPlan& plan, long frames);
+
 // Whether the fit leaves the picture as it is: already the frame's size and shape.
 bool FitsFrameUnchanged(const FfmpegPlan& plan, const InputFacts& input);
 

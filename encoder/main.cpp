@@ -222,8 +222,8 @@ int Encode(const std::vector<std::string>& args) {
     const std::size_t stretches = EncodedStretches(copied);
     if (InputFitsIntermediate(options, plan, inputs.front())) {
         const bool copySound = SoundServesTheJoin(options, plan, inputs.front());
-        Say(copySound ? "Copying: the input already has the intermediate's format, sound too\n"
-                      : "Copying: the input already has the intermediate's format\n");
+        Say(std::string("Copying: the input already has the intermediate's format") +
+            (copySound ? ", sound too" : "") + "\n");
         runs = {Ffmpeg(FittingCopyRun(plan, inputs.front(), options.output, copySound))};
     } else if (copies > 0 && stretches <= kMostEncodedStretches && OutputWritable(options.output)) {
         // The encoded stretches, the sound and the list of pictures.

@@ -5,7 +5,6 @@
 #include "encoder/soundCopy.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace encoder {
 
@@ -14,10 +13,10 @@ namespace {
 // The concat demuxer would otherwise take a file's longest stream as its
 // length (an intermediate's sound ends a little after its picture), and
 // the next piece would start late.
-std::string ListEntry(const std::string& path, long frames, const Rate& rate) {
-    char duration[64];
-    std::snprintf(duration, sizeof duration, "%.6f", double(frames) / rate.value());
-    return ConcatListEntry(path) + "duration " + duration + "\n";
+std::string ListEntry(const std::string& path, const std::string& currentFolder, long frames,
+                      const Rate& rate) {
+    return ConcatListEntry(path, currentFolder) +
+           ConcatDirective("duration", double(frames) / rate.value());
 }
 
 // Containers into which pictures copied from AVI pieces were shown to join
@@ -77,9 +76,8 @@ PartedPlan BuildPiecedPlan(const FfmpegPlan& plan, const std::vector<InputFacts>
     std::size_t stretch = 0;
     for (std::size_t i = 0; i < inputs.size();) {
         if (copied[i]) {
-            const std::string& path = inputs[i].path;
-            pieced.partList += ListEntry(path.front() == '/' ? path : currentFolder + "/" + path,
-                                         plan.pieceFrames[i], plan.frameRate);
+            pieced.partList +=
+                ListEntry(inputs[i].path, currentFolder, plan.pieceFrames[i], plan.frameRate);
             pieceStart += plan.pieceFrames[i];
             ++i;
             continue;
@@ -90,7 +88,7 @@ PartedPlan BuildPiecedPlan(const FfmpegPlan& plan, const std::vector<InputFacts>
             stretchEnd += plan.pieceFrames[i++];
         const std::string& path = stretchPaths[stretch++];
         pieced.runs.push_back(PictureRun(piecePlan, inputs, pieceStart, stretchEnd, path));
-        pieced.partList += ListEntry(path, stretchEnd - pieceStart, plan.frameRate);
+        pieced.partList += ListEntry(path, {}, stretchEnd - pieceStart, plan.frameRate);
         pieceStart = stretchEnd;
     }
     if (!pieced.runs.empty()) {

@@ -64,6 +64,13 @@ bool Ratio(const std::string& text, long* num, long* den) {
     return true;
 }
 
+// A stream's unit of time; 0/1 when ffprobe gives none.
+Rate TimeBase(const Fields& fields) {
+    Rate rate;
+    Ratio(Text(fields, "time_base"), &rate.num, &rate.den);
+    return rate;
+}
+
 // ffprobe gives a display matrix's rotation counter-clockwise, in degrees;
 // the picture is turned the other way to stand upright. Only quarter turns
 // are taken: others are not what a camera writes. A missing rotation reads
@@ -270,9 +277,7 @@ InputFacts ParseProbeOutput(const std::string& path, const std::string& text) {
                 facts.videoDuration = Seconds(fields, "duration");
                 facts.videoPackets = Whole(fields, "nb_read_packets");
                 facts.videoBitRate = Whole(fields, "bit_rate");
-                if (!Ratio(Text(fields, "time_base"), &facts.videoTimeBase.num,
-                           &facts.videoTimeBase.den))
-                    facts.videoTimeBase = Rate{};
+                facts.videoTimeBase = TimeBase(fields);
                 facts.fieldOrder = Text(fields, "field_order");
                 facts.reordersFrames = Whole(fields, "has_b_frames") > 0;
                 facts.rotation = QuarterTurns(Seconds(fields, "rotation"));
@@ -284,9 +289,7 @@ InputFacts ParseProbeOutput(const std::string& path, const std::string& text) {
                 facts.audioStart = Seconds(fields, "start_time");
                 facts.audioDuration = Seconds(fields, "duration");
                 facts.audioPackets = Whole(fields, "nb_read_packets");
-                if (!Ratio(Text(fields, "time_base"), &facts.audioTimeBase.num,
-                           &facts.audioTimeBase.den))
-                    facts.audioTimeBase = Rate{};
+                facts.audioTimeBase = TimeBase(fields);
             }
         }
     }

@@ -1,25 +1,10 @@
 #include "encoder/soundCopy.h"
 
+#include "encoder/filterGraph.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace encoder {
-
-namespace {
-
-// The samples of the plan's first `frames` pictures, not rounded.
-double PictureSamples(const FfmpegPlan& plan, long frames) {
-    return double(frames) * plan.sampleRate * double(plan.frameRate.den) /
-           double(plan.frameRate.num);
-}
-
-std::string Seconds(double seconds) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f", seconds);
-    return text;
-}
-
-} // namespace
 
 long Mp3FrameSamples(int sampleRate) {
     return sampleRate >= 32000 ? 1152 : 576;
@@ -72,14 +57,13 @@ std::string CopiedSoundList(const FfmpegPlan& plan, const std::vector<InputFacts
     const double frameSeconds = double(Mp3FrameSamples(plan.sampleRate)) / plan.sampleRate;
     std::string list;
     for (std::size_t i = 0; i < inputs.size() && i < kept.size(); ++i) {
-        const std::string& path = inputs[i].path;
         // The demuxer ends a file at its first packet, of any stream, at or
         // past the out point: a quarter frame before the first sound frame
         // left out, that comes after every frame kept, which the file stores
         // before any later picture (ffmpeg interleaves its files by time).
-        list += ConcatListEntry(path.front() == '/' ? path : currentFolder + "/" + path) +
-                "outpoint " + Seconds((double(kept[i]) - 0.25) * frameSeconds) + "\n" +
-                "duration " + Seconds(double(kept[i]) * frameSeconds) + "\n";
+        list += ConcatListEntry(inputs[i].path, currentFolder) +
+                ConcatDirective("outpoint", (double(kept[i]) - 0.25) * frameSeconds) +
+                ConcatDirective("duration", double(kept[i]) * frameSeconds);
     }
     return list;
 }

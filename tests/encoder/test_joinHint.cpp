@@ -118,6 +118,20 @@ FfmpegPlan JoinPlan(const QString& options, const std::vector<InputFacts>& input
         ParseArguments(SplitArgs(line + QStringLiteral("-o ") + output + options)), inputs);
 }
 
+// Three intermediates of 1, 1.5 and 2 s made for the join with `options`
+// into `output`: each carries that join's marks, picture and sound, as a
+// hinted conversion writes them.
+std::vector<InputFacts> MadeForTheJoin(const QString& options, const QString& output) {
+    std::vector<InputFacts> inputs = Intermediates(3);
+    const FfmpegPlan join = JoinPlan(options, inputs, output);
+    for (InputFacts& input : inputs) {
+        input.pictureMark = join.pictureMark;
+        input.soundMark = join.soundMark;
+        input.videoCodec = ProbedCodecName(join.videoEncoder);
+    }
+    return inputs;
+}
+
 QList<bool> Listed(const std::vector<bool>& flags) {
     return QList<bool>(flags.begin(), flags.end());
 }
@@ -297,13 +311,7 @@ void TestJoinHint::joinCopiesOnlyPicturesMadeForIt() {
     QFETCH(QString, options);
     QFETCH(QString, output);
     QFETCH(QList<bool>, copied);
-    std::vector<InputFacts> inputs = Intermediates(3);
-    // Every input carries the mark of this very join, as a hinted conversion writes it.
-    const FfmpegPlan first = JoinPlan(options, inputs, output);
-    for (InputFacts& input : inputs) {
-        input.pictureMark = first.pictureMark;
-        input.videoCodec = ProbedCodecName(first.videoEncoder);
-    }
+    std::vector<InputFacts> inputs = MadeForTheJoin(options, output);
     InputFacts& middle = inputs[1];
     if (change == QLatin1String("no mark"))
         middle.pictureMark.clear();
@@ -410,13 +418,7 @@ void TestJoinHint::joinCopiesSoundMadeForIt() {
     QFETCH(QString, output);
     QFETCH(bool, copied);
     // Pieces of 1, 1.5 and 2 s: 38.3, 57.4 and 76.6 frames of MP3 at 44.1 kHz.
-    std::vector<InputFacts> inputs = Intermediates(3);
-    const FfmpegPlan first = JoinPlan(kJoinOptions, inputs, output);
-    for (InputFacts& input : inputs) {
-        input.pictureMark = first.pictureMark;
-        input.soundMark = first.soundMark;
-        input.videoCodec = ProbedCodecName(first.videoEncoder);
-    }
+    std::vector<InputFacts> inputs = MadeForTheJoin(kJoinOptions, output);
     InputFacts& middle = inputs[1];
     if (change == QLatin1String("no sound mark"))
         middle.soundMark.clear();
